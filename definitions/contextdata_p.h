@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+QT_BEGIN_NAMESPACE
+class QXmlStreamReader;
+QT_END_NAMESPACE
+
+namespace Velloram
+{
+// Characters a rule adds to and removes from the definition's word delimiters.
+struct DelimiterChanges {
+    QString additionalDeliminator;
+    QString weakDeliminator;
+};
+
+// One rule element as read from the file, nothing resolved yet.
+struct RuleData {
+    enum class Type : quint8 {
+        Unknown = 0,
+        AnyChar,
+        Detect2Chars,
+        DetectChar,
+        HlCOct,
+        IncludeRules,
+        Int,
+        Keyword,
+        LineContinue,
+        RangeDetect,
+        RegExpr,
+        StringDetect,
+        WordDetect,
+        Float,
+        HlCStringChar,
+        DetectIdentifier,
+        DetectSpaces,
+        HlCChar,
+        HlCHex,
+    };
+
+    Type type = Type::Unknown;
+    QString context;
+    QString attribute;
+    QString beginRegion;
+    QString endRegion;
+    int column = -1;
+    bool firstNonSpace = false;
+    bool lookAhead = false;
+
+    // Payload; which fields mean something depends on type:
+    //   string: AnyChar set, keyword-list name, RegExpr pattern, StringDetect text, WordDetect word
+    //   character, character1: char and char1
+    //   includedContext, includeAttrib: IncludeRules
+    //   caseSensitivity: Keyword (only with hasCaseSensitivityOverride), RegExpr, StringDetect, WordDetect
+    QString string;
+    QChar character;
+    QChar character1;
+    QString includedContext;
+    bool includeAttrib = false;
+    bool dynamic = false;
+    bool minimal = false;
+    bool hasCaseSensitivityOverride = false;
+    Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
+    DelimiterChanges delimiters;
+};
+
+// One <context> element as read from the file.
+struct ContextData {
+    QString name;
+    QString attribute;
+    QString lineEndContext;
+    QString lineEmptyContext;
+    QString fallthroughContext;
+    QList<RuleData> rules;
+    bool stopEmptyLineContextSwitchLoop = false;
+    bool noIndentationBasedFolding = false;
+
+    // Reader on the <context> start tag; leaves it on the matching end tag.
+    void load(const QString &definitionName, QXmlStreamReader &reader);
+};
+
+// Attribute value kinds shared by every reader of definition files.
+namespace DefinitionAttributes
+{
+// "1" or "true" in any case.
+bool toBool(QStringView value);
+// Decimal 32-bit integer, otherwise fallback.
+int toInt(QStringView value, int fallback);
+}
+}

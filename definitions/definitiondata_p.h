@@ -1,0 +1,114 @@
+#pragma once
+
+#include "context_p.h"
+#include "contextdata_p.h"
+#include "definition.h"
+#include "delimiterset_p.h"
+#include "keywordlist_p.h"
+#include "state.h"
+
+#include <QCborMap>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QXmlStreamReader;
+QT_END_NAMESPACE
+
+namespace Velloram
+{
+class Repository;
+class RepositoryPrivate;
+
+// Engine version that definition files are checked against.
+constexpr int EngineVersionMajor = 6;
+constexpr int EngineVersionMinor = 3;
+
+// Everything known about one syntax definition, filled in stages: metadata,
+// keyword lists, then the full contents on first use.
+class DefinitionData : public std::enable_shared_from_this<DefinitionData>
+{
+public:
+    DefinitionData();
+    ~DefinitionData();
+    Q_DISABLE_COPY(DefinitionData)
+
+    static DefinitionData *get(const Definition &def) { return def.d.get(); }
+    // A handle sharing this data.
+    Definition toDefinition();
+
+    enum class OnlyKeywords : bool { No = false, Yes = true };
+    bool load(OnlyKeywords onlyKeywords = OnlyKeywords::No);
+    bool isLoaded() const { return !contexts.empty(); }
+    void clear();
+
+    // Metadata from the file's language element.
+    bool readDefinitionHeader(const QString &fileName);
+    // Metadata from an index entry.
+    bool readDefinitionHeader(const QString &fileName, const QCborMap &map);
+
+    bool readLanguageElement(QXmlStreamReader &reader);
+    bool acceptEngineVersion(QStringView marlversion);
+    void readHighlightingSection(QXmlStreamReader &reader, OnlyKeywords onlyKeywords);
+    void readContextsSection(QXmlStreamReader &reader);
+    void readItemDatas(QXmlStreamReader &reader);
+    void readGeneralSection(QXmlStreamReader &reader);
+    void mergeAllKeywordIncludes();
+
+    Context *initialContext() { return &contexts.front(); }
+    Context *contextByName(QStringView contextName);
+    Format formatByName(const QString &formatName) const;
+    KeywordList *keywordList(const QString &listName);
+    quint16 regionIdFor(const QString &regionName);
+    void addDirectInclude(DefinitionData *definition);
+    RepositoryPrivate *repositoryPrivate() const;
+
+    quint64 id = 0;
+    Repository *ownerRepository = nullptr;
+
+    // Never inserted into once rules exist: keyword rules point at the lists.
+    QHash<QString, KeywordList> keywordLists;
+    // Reserved before the first context is made, so pointers stay valid.
+    std::vector<Context> contexts;
+    QHash<QString, Format> formats;
+    QList<ContextData> loadedContexts;
+    QList<std::weak_ptr<DefinitionData>> directIncludes;
+
+    DelimiterSet wordDelimiters;
+    DelimiterSet wordWrapDelimiters;
+    bool keywordsReady = false;
+    bool usesFoldingRegions = false;
+    bool indentationBasedFolding = false;
+    QStringList foldingIgnoreList;
+    QString singleLineCommentMarker;
+    CommentPosition singleLineCommentPosition = CommentPosition::StartOfLine;
+    QString multiLineCommentStartMarker;
+    QString multiLineCommentEndMarker;
+    QList<QPair<QChar, QString>> characterEncodings;
+
+    QString fileName;
+    QString name = QStringLiteral("None");
+    QStringList alternativeNames;
+    QString translatedName;
+    QString section;
+    QString translatedSection;
+    QString style;
+    QString indenter;
+    QString author;
+    QString license;
+    QStringList mimetypes;
+    QStringList extensions;
+    Qt::CaseSensitivity caseSensitive = Qt::CaseSensitive;
+    int version = 0;
+    int priority = 0;
+    bool hidden = false;
+
+    QSet<State> canonicalStates;
+};
+}

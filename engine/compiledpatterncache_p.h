@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCache>
+#include <QRegularExpression>
+#include <QString>
+
+namespace Velloram
+{
+// Compiled expressions of dynamic rules, keyed by substituted pattern and
+// options; one per repository, least recently used entries go first.
+class CompiledPatternCache
+{
+public:
+    CompiledPatternCache();
+    Q_DISABLE_COPY(CompiledPatternCache)
+
+    // The reference stays valid until the next call.
+    const QRegularExpression &compilePattern(const QString &pattern, QRegularExpression::PatternOptions options);
+
+private:
+    QCache<QPair<QString, int>, QRegularExpression> m_cache;
+};
+}

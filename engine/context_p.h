@@ -1,0 +1,62 @@
+#pragma once
+
+#include <Velloram/format.h>
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+namespace Velloram
+{
+class Context;
+class Rule;
+
+// A resolved context-switch attribute: pop, then push the target (if any).
+class ContextChange
+{
+public:
+    const Context *target() const { return m_target; }
+    int popCount() const { return m_popCount; }
+    bool isStay() const { return m_isStay; }
+
+    Context *m_target = nullptr;
+    int m_popCount = 0;
+    bool m_isStay = true;
+};
+
+// Runtime form of one <context>; owned by its DefinitionData, addressed by pointer.
+class Context
+{
+public:
+    enum class ResolveState : quint8 { Unresolved = 0, Resolving = 1, Resolved = 2 };
+
+    Context() = default;
+    Context(Context &&) = default;
+    Context &operator=(Context &&) = default;
+    Context(const Context &) = delete;
+    Context &operator=(const Context &) = delete;
+
+    const std::vector<std::shared_ptr<Rule>> &rules() const { return m_rules; }
+    const QString &name() const { return m_name; }
+    const ContextChange &lineEndContext() const { return m_lineEndContext; }
+    const ContextChange &lineEmptyContext() const { return m_lineEmptyContext; }
+    const ContextChange &fallthroughContext() const { return m_fallthroughContext; }
+    const Format &attributeFormat() const { return m_attributeFormat; }
+    bool hasDynamicRule() const { return m_hasDynamicRule; }
+    bool stopEmptyLineContextSwitchLoop() const { return m_stopEmptyLineContextSwitchLoop; }
+    bool indentationBasedFoldingEnabled() const { return m_indentationBasedFolding; }
+
+    // Filled by context resolution (contextresolver.cpp).
+    std::vector<std::shared_ptr<Rule>> m_rules;
+    QString m_name;
+    ContextChange m_lineEndContext;
+    ContextChange m_lineEmptyContext;
+    ContextChange m_fallthroughContext;
+    Format m_attributeFormat;
+    ResolveState m_resolveState = ResolveState::Unresolved;
+    bool m_hasDynamicRule = false;
+    bool m_stopEmptyLineContextSwitchLoop = true;
+    bool m_indentationBasedFolding = false;
+};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <bitset>
+
+namespace Velloram
+{
+// Word delimiters: a bitmap for ASCII, a plain string for everything else.
+class DelimiterSet
+{
+public:
+    // The 27 default delimiters: TAB, SPACE and !%&()*+,-./:;<=>?[\]^{|}~
+    DelimiterSet();
+    explicit DelimiterSet(QStringView characters);
+
+    void append(QStringView characters);
+    void remove(QStringView characters);
+    bool contains(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 128 ? m_ascii.test(u) : m_other.contains(c);
+    }
+
+private:
+    struct EmptyTag {};
+    explicit DelimiterSet(EmptyTag) {}
+    std::bitset<128> m_ascii;
+    QString m_other;
+};
+}

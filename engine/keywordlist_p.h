@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QXmlStreamReader;
+QT_END_NAMESPACE
+
+namespace Velloram
+{
+class DefinitionData;
+
+// One <list> of a definition, with a sorted view of its words per case sensitivity.
+class KeywordList
+{
+public:
+    // Reader on the <list> start tag; leaves it after the end tag that stopped reading.
+    void load(QXmlStreamReader &reader);
+
+    const QString &name() const { return m_name; }
+    const QStringList &keywords() const { return m_keywords; }
+    bool isEmpty() const { return m_keywords.isEmpty(); }
+    Qt::CaseSensitivity caseSensitivity() const { return m_caseSensitivity; }
+
+    void applyCaseSensitivity(Qt::CaseSensitivity caseSensitivity);
+    void buildLookup(Qt::CaseSensitivity caseSensitivity);
+    bool contains(QStringView word) const { return contains(word, m_caseSensitivity); }
+    bool contains(QStringView word, Qt::CaseSensitivity caseSensitivity) const;
+
+    void setKeywordList(const QStringList &keywords);
+    // Appends the words of the included lists; includes are consumed as they are followed.
+    void mergeKeywordIncludes(DefinitionData &definition);
+
+private:
+    QString m_name;
+    QStringList m_keywords;
+    QStringList m_includes;
+    Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
+    std::vector<QStringView> m_caseSensitiveLookup;
+    std::vector<QStringView> m_caseInsensitiveLookup;
+};
+}

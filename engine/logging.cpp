@@ -1,0 +1,6 @@
+#include "logging_p.h"
+
+namespace Velloram
+{
+Q_LOGGING_CATEGORY(Log, "orvane.velloram", QtInfoMsg)
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "compiledpatterncache_p.h"
+#include "definition.h"
+#include "theme.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace Velloram
+{
+class Repository;
+
+class RepositoryPrivate
+{
+public:
+    static RepositoryPrivate *get(const Repository *repository);
+
+    void loadEverything();
+    void scanSyntaxDirectory(const QString &directory);
+    bool readSyntaxIndex(const QString &directory);
+    void admitDefinition(const Definition &definition);
+    void scanThemeDirectory(const QString &directory);
+    void admitTheme(const Theme &theme);
+
+    int allocateFormatId() { return ++m_formatIdCounter; }
+    quint16 regionIdFor(const QString &definitionName, const QString &regionName);
+
+    Repository *q = nullptr;
+    QStringList m_customSearchPaths;
+    QMap<QString, Definition> m_definitionsByName;
+    QMap<QString, Definition> m_definitionsByLowerName;
+    QList<Definition> m_sortedDefinitions;
+    QList<Theme> m_themeList;
+    QHash<QPair<QString, QString>, int> m_foldingRegionIds;
+    int m_foldingRegionCounter = 0;
+    int m_formatIdCounter = 0;
+    CompiledPatternCache m_patternCache;
+};
+}

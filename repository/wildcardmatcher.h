@@ -1,0 +1,15 @@
+#pragma once
+
+#include <Velloram/velloram_export.h>
+
+#include <QStringView>
+
+namespace Velloram
+{
+namespace WildcardMatcher
+{
+// Whole-string match of candidate against a pattern of "*" and "?" wildcards;
+// case-sensitive, every other character stands for itself.
+VELLORAM_EXPORT bool exactMatch(QStringView candidate, QStringView wildcard);
+}
+}
