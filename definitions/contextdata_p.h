@@ -87,5 +87,7 @@ namespace DefinitionAttributes
 bool toBool(QStringView value);
 // Decimal 32-bit integer, otherwise fallback.
 int toInt(QStringView value, int fallback);
+// Toward zero; out-of-range values saturate, NaN gives 0.
+int truncateToInt(double value);
 }
 }

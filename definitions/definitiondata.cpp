@@ -1,0 +1,165 @@
+#include "definitiondata_p.h"
+
+#include "contextresolver_p.h"
+#include "repository.h"
+#include "repository_p.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <atomic>
+
+namespace Velloram
+{
+namespace
+{
+// Shared by every repository, so ids of different loads never collide;
+// only uniqueness matters, hence relaxed ordering.
+std::atomic<quint64> loadCounter{1};
+}
+
+DefinitionData::DefinitionData() = default;
+
+DefinitionData::~DefinitionData() = default;
+
+Definition DefinitionData::toDefinition()
+{
+    return Definition(weak_from_this().lock());
+}
+
+bool DefinitionData::load(OnlyKeywords onlyKeywords)
+{
+    if (fileName.isEmpty()) {
+        return false;
+    }
+    // Also answers the nested loads of definitions that include this one
+    // while its contexts are being resolved.
+    if (isLoaded()) {
+        return true;
+    }
+    if (onlyKeywords == OnlyKeywords::Yes && keywordsReady) {
+        return true;
+    }
+    // Format ids, region ids and other definitions all come from the repository.
+    if (!ownerRepository) {
+        return false;
+    }
+
+    QFile file(fileName);
+    if (!file.open(QFile::ReadOnly)) {
+        return false;
+    }
+
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (reader.name() == u"highlighting") {
+            readHighlightingSection(reader, onlyKeywords);
+            if (onlyKeywords == OnlyKeywords::Yes) {
+                return true;
+            }
+        } else if (reader.name() == u"general") {
+            readGeneralSection(reader);
+        }
+    }
+
+    for (KeywordList &list : keywordLists) {
+        list.applyCaseSensitivity(caseSensitive);
+    }
+
+    ContextResolver::resolveContexts(*this);
+
+    id = loadCounter.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+void DefinitionData::clear()
+{
+    id = 0;
+    // Rules point at the keyword lists and at contexts, so they go first.
+    contexts.clear();
+    keywordLists.clear();
+    formats.clear();
+    loadedContexts.clear();
+    directIncludes.clear();
+
+    wordDelimiters = DelimiterSet();
+    wordWrapDelimiters = wordDelimiters;
+
+    keywordsReady = false;
+    usesFoldingRegions = false;
+    indentationBasedFolding = false;
+
+    foldingIgnoreList.clear();
+    singleLineCommentMarker.clear();
+    singleLineCommentPosition = CommentPosition::StartOfLine;
+    multiLineCommentStartMarker.clear();
+    multiLineCommentEndMarker.clear();
+    characterEncodings.clear();
+
+    fileName.clear();
+    translatedName.clear();
+    section.clear();
+    translatedSection.clear();
+    style.clear();
+    indenter.clear();
+    author.clear();
+    license.clear();
+    mimetypes.clear();
+    extensions.clear();
+    caseSensitive = Qt::CaseSensitive;
+    version = 0;
+    priority = 0;
+    hidden = false;
+
+    canonicalStates.clear();
+}
+
+Context *DefinitionData::contextByName(QStringView contextName)
+{
+    for (Context &context : contexts) {
+        if (context.name() == contextName) {
+            return &context;
+        }
+    }
+    return nullptr;
+}
+
+Format DefinitionData::formatByName(const QString &formatName) const
+{
+    return formats.value(formatName);
+}
+
+KeywordList *DefinitionData::keywordList(const QString &listName)
+{
+    const auto it = keywordLists.find(listName);
+    return it == keywordLists.end() ? nullptr : &it.value();
+}
+
+quint16 DefinitionData::regionIdFor(const QString &regionName)
+{
+    usesFoldingRegions = true;
+    RepositoryPrivate *repository = repositoryPrivate();
+    return repository ? repository->regionIdFor(name, regionName) : 0;
+}
+
+void DefinitionData::addDirectInclude(DefinitionData *definition)
+{
+    if (!definition || definition == this) {
+        return;
+    }
+    for (const auto &include : directIncludes) {
+        if (include.lock().get() == definition) {
+            return;
+        }
+    }
+    directIncludes.push_back(definition->weak_from_this());
+}
+
+RepositoryPrivate *DefinitionData::repositoryPrivate() const
+{
+    return ownerRepository ? RepositoryPrivate::get(ownerRepository) : nullptr;
+}
+}

@@ -1,0 +1,269 @@
+#include "contextdata_p.h"
+#include "definitiondata_p.h"
+#include "format_p.h"
+#include "logging_p.h"
+#include "repository_p.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Velloram
+{
+namespace
+{
+QStringList splitList(QStringView value)
+{
+    QStringList parts;
+    for (QStringView part : value.split(u';', Qt::SkipEmptyParts))
+        parts.append(part.toString());
+    return parts;
+}
+
+// Reads a section of general up to its own end tag, handing every item element
+// to handle, at whatever depth it sits.
+template<typename Handler>
+void readSection(QXmlStreamReader &reader, QStringView itemName, Handler handle)
+{
+    int depth = 1;
+    while (true) {
+        reader.readNext();
+        if (reader.atEnd())
+            return;
+        if (reader.isEndElement()) {
+            if (depth == 1)
+                return;
+            --depth;
+        } else if (reader.isStartElement()) {
+            ++depth;
+            if (reader.name() == itemName)
+                handle(reader.attributes());
+        }
+    }
+}
+}
+
+bool DefinitionData::readDefinitionHeader(const QString &fileName)
+{
+    this->fileName = fileName;
+
+    QFile file(fileName);
+    if (!file.open(QFile::ReadOnly))
+        return false;
+
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"language")
+            return readLanguageElement(reader);
+    }
+    return false;
+}
+
+bool DefinitionData::readLanguageElement(QXmlStreamReader &reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    if (!acceptEngineVersion(attributes.value("marlversion"_L1)))
+        return false;
+
+    name = attributes.value("name"_L1).toString();
+    alternativeNames += splitList(attributes.value("alternativeNames"_L1));
+    section = attributes.value("section"_L1).toString();
+    bool ok = false;
+    const double versionValue = attributes.value("version"_L1).toDouble(&ok);
+    version = ok ? DefinitionAttributes::truncateToInt(versionValue) : 0;
+    priority = DefinitionAttributes::toInt(attributes.value("priority"_L1), 0);
+    hidden = DefinitionAttributes::toBool(attributes.value("hidden"_L1));
+    style = attributes.value("style"_L1).toString();
+    indenter = attributes.value("indenter"_L1).toString();
+    author = attributes.value("author"_L1).toString();
+    license = attributes.value("license"_L1).toString();
+    extensions += splitList(attributes.value("extensions"_L1));
+    mimetypes += splitList(attributes.value("mimetype"_L1));
+    if (attributes.hasAttribute("casesensitive"_L1))
+        caseSensitive = DefinitionAttributes::toBool(attributes.value("casesensitive"_L1)) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    return true;
+}
+
+bool DefinitionData::acceptEngineVersion(QStringView marlversion)
+{
+    const qsizetype dot = marlversion.indexOf(u'.');
+    if (dot <= 0) {
+        qCWarning(Log) << "Skipping" << fileName << "due to having no valid marlversion attribute:" << marlversion.toString();
+        return false;
+    }
+
+    const int major = DefinitionAttributes::toInt(marlversion.left(dot), 0);
+    const int minor = DefinitionAttributes::toInt(marlversion.mid(dot + 1), 0);
+    if (major > EngineVersionMajor || (major == EngineVersionMajor && minor > EngineVersionMinor)) {
+        qCWarning(Log) << "Skipping" << fileName << "due to being too new, version:" << marlversion.toString();
+        return false;
+    }
+    return true;
+}
+
+void DefinitionData::readHighlightingSection(QXmlStreamReader &reader, OnlyKeywords onlyKeywords)
+{
+    reader.readNext();
+    while (!reader.atEnd()) {
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == u"list") {
+                if (keywordsReady) {
+                    reader.skipCurrentElement();
+                    reader.readNext();
+                } else {
+                    KeywordList list;
+                    list.load(reader);
+                    keywordLists.insert(list.name(), list);
+                }
+            } else if (onlyKeywords == OnlyKeywords::Yes) {
+                mergeAllKeywordIncludes();
+                return;
+            } else if (reader.name() == u"contexts") {
+                mergeAllKeywordIncludes();
+                readContextsSection(reader);
+                reader.readNext();
+            } else if (reader.name() == u"itemDatas") {
+                readItemDatas(reader);
+            } else {
+                reader.readNext();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            // Lists with nothing after them (a file that only holds lists for
+            // others to include) must still count as loaded, so that their
+            // includes resolve against this definition and they are read once.
+            if (onlyKeywords == OnlyKeywords::Yes)
+                mergeAllKeywordIncludes();
+            return;
+        default:
+            reader.readNext();
+            break;
+        }
+    }
+    if (onlyKeywords == OnlyKeywords::Yes)
+        mergeAllKeywordIncludes();
+}
+
+void DefinitionData::readContextsSection(QXmlStreamReader &reader)
+{
+    loadedContexts.reserve(32);
+    while (!reader.atEnd()) {
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == u"context") {
+                loadedContexts.push_back(ContextData());
+                loadedContexts.last().load(name, reader);
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            return;
+        default:
+            break;
+        }
+        reader.readNext();
+    }
+}
+
+void DefinitionData::readItemDatas(QXmlStreamReader &reader)
+{
+    while (!reader.atEnd()) {
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == u"itemData") {
+                Format format;
+                FormatPrivate *fp = FormatPrivate::detachAndGet(format);
+                fp->definitionName = name;
+                fp->load(reader);
+                RepositoryPrivate *repository = repositoryPrivate();
+                fp->id = repository ? repository->allocateFormatId() : 0;
+                formats.insert(fp->name, format);
+                // Past the end tag of the (empty) element.
+                reader.readNext();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            return;
+        default:
+            break;
+        }
+        reader.readNext();
+    }
+}
+
+void DefinitionData::readGeneralSection(QXmlStreamReader &reader)
+{
+    // The section readers and skipping consume their own end tags without
+    // counting them, so reading may go on past the end of general: that is how
+    // a spellchecking element placed after general is found.
+    reader.readNext();
+    int depth = 1;
+    while (!reader.atEnd()) {
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            const QStringView element = reader.name();
+            if (element == u"keywords") {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                if (attributes.hasAttribute("casesensitive"_L1))
+                    caseSensitive = DefinitionAttributes::toBool(attributes.value("casesensitive"_L1)) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+                wordDelimiters.append(attributes.value("additionalDeliminator"_L1));
+                wordDelimiters.remove(attributes.value("weakDeliminator"_L1));
+                const QStringView wordWrap = attributes.value("wordWrapDeliminator"_L1);
+                if (wordWrap.isEmpty())
+                    wordWrapDelimiters = wordDelimiters;
+                else
+                    wordWrapDelimiters.append(wordWrap);
+            } else if (element == u"folding") {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                if (attributes.hasAttribute("indentationsensitive"_L1))
+                    indentationBasedFolding = DefinitionAttributes::toBool(attributes.value("indentationsensitive"_L1));
+            } else if (element == u"emptyLines") {
+                readSection(reader, u"emptyLine", [this](const QXmlStreamAttributes &attributes) {
+                    foldingIgnoreList.append(attributes.value("regexpr"_L1).toString());
+                });
+            } else if (element == u"comments") {
+                readSection(reader, u"comment", [this](const QXmlStreamAttributes &attributes) {
+                    if (attributes.value("name"_L1) == u"singleLine") {
+                        singleLineCommentMarker = attributes.value("start"_L1).toString();
+                        singleLineCommentPosition = attributes.value("position"_L1) == u"afterwhitespace" ? CommentPosition::AfterWhitespace
+                                                                                                         : CommentPosition::StartOfLine;
+                    } else {
+                        multiLineCommentStartMarker = attributes.value("start"_L1).toString();
+                        multiLineCommentEndMarker = attributes.value("end"_L1).toString();
+                    }
+                });
+            } else if (element == u"spellchecking") {
+                readSection(reader, u"encoding", [this](const QXmlStreamAttributes &attributes) {
+                    const QStringView character = attributes.value("char"_L1);
+                    if (!character.isEmpty())
+                        characterEncodings.append({character.front(), attributes.value("string"_L1).toString()});
+                });
+            } else {
+                reader.skipCurrentElement();
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (depth == 1)
+                return;
+            --depth;
+            break;
+        default:
+            break;
+        }
+        reader.readNext();
+    }
+}
+
+void DefinitionData::mergeAllKeywordIncludes()
+{
+    if (keywordsReady)
+        return;
+    // Set first: a definition reached again through its own includes must not re-read its lists.
+    keywordsReady = true;
+    for (KeywordList &list : keywordLists)
+        list.mergeKeywordIncludes(*this);
+}
+}

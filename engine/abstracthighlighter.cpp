@@ -1,0 +1,321 @@
+#include "abstracthighlighter.h"
+#include "abstracthighlighter_p.h"
+#include "context_p.h"
+#include "definitiondata_p.h"
+#include "format_p.h"
+#include "logging_p.h"
+#include "repository.h"
+#include "repository_p.h"
+#include "rule_p.h"
+#include "statedata_p.h"
+
+#include <QVarLengthArray>
+
+namespace Velloram
+{
+namespace
+{
+// Bounds against definitions whose switches never make progress.
+constexpr int MaxPassesAtOffset = 1024;
+constexpr int MaxLineSwitches = 1025;
+// Beyond this the set of canonical states starts over, so it cannot grow without end.
+constexpr qsizetype MaxCanonicalStates = 65536;
+
+struct SkipEntry {
+    const Rule *rule;
+    int offset;
+};
+
+// The state being built for the next line; copied from the caller's on first change.
+struct WorkingState {
+    State state;
+    StateData *data;
+    bool shared;
+
+    bool applySwitch(const ContextChange &change, QStringList &&captures)
+    {
+        if (change.popCount() <= 0 && !change.target())
+            return true;
+        if (shared) {
+            data = StateData::detach(state);
+            shared = false;
+        }
+        const bool popped = data->pop(change.popCount());
+        if (change.target()) {
+            data->push(change.target(), std::move(captures));
+            return true;
+        }
+        return popped;
+    }
+};
+
+inline bool isValidFormat(const Format &format)
+{
+    return !FormatPrivate::get(format)->name.isEmpty();
+}
+
+// Formats with equal ids are the same style; the address test spares the id load.
+inline bool continuesRun(const Format &a, const Format &b)
+{
+    const FormatPrivate *pa = FormatPrivate::get(a);
+    const FormatPrivate *pb = FormatPrivate::get(b);
+    return pa == pb || pa->id == pb->id;
+}
+
+int firstNonSpaceIndex(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isSpace())
+            return int(i);
+    }
+    return int(text.size());
+}
+}
+
+void AbstractHighlighterPrivate::prepareDefinition()
+{
+    DefinitionData *data = DefinitionData::get(m_definition);
+    if (!m_definition.isValid() && data->ownerRepository && !data->name.isEmpty()) {
+        qCDebug(Log) << "Definition became invalid, trying re-lookup.";
+        m_definition = data->ownerRepository->definitionForName(data->name);
+        data = DefinitionData::get(m_definition);
+    }
+    if (!data->ownerRepository && !data->fileName.isEmpty())
+        qCCritical(Log) << "Repository got deleted while a highlighter is still active!";
+    if (m_definition.isValid())
+        data->load();
+}
+
+AbstractHighlighter::AbstractHighlighter()
+    : d_ptr(new AbstractHighlighterPrivate)
+{
+}
+
+AbstractHighlighter::AbstractHighlighter(AbstractHighlighterPrivate *dd)
+    : d_ptr(dd)
+{
+}
+
+AbstractHighlighter::~AbstractHighlighter()
+{
+    delete d_ptr;
+}
+
+Definition AbstractHighlighter::definition() const
+{
+    return d_ptr->m_definition;
+}
+
+void AbstractHighlighter::setDefinition(const Definition &definition)
+{
+    Q_D(AbstractHighlighter);
+    d->m_definition = definition;
+}
+
+Theme AbstractHighlighter::theme() const
+{
+    return d_ptr->m_theme;
+}
+
+void AbstractHighlighter::setTheme(const Theme &theme)
+{
+    Q_D(AbstractHighlighter);
+    d->m_theme = theme;
+}
+
+void AbstractHighlighter::applyFolding(int offset, int length, FoldingRegion region)
+{
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+    Q_UNUSED(region);
+}
+
+State AbstractHighlighter::highlightLine(QStringView text, const State &state)
+{
+    Q_D(AbstractHighlighter);
+    d->prepareDefinition();
+    // Held for the whole call: the callbacks below may replace the stored definition.
+    const Definition definition = d->m_definition;
+    DefinitionData *defData = DefinitionData::get(definition);
+    const int length = int(text.size());
+
+    if (!definition.isValid() || !defData->isLoaded()) {
+        applyFormat(0, length, Format());
+        return State();
+    }
+
+    if (defData->canonicalStates.size() > MaxCanonicalStates)
+        defData->canonicalStates.clear();
+
+    WorkingState ws{state, StateData::get(state), true};
+    if (ws.data && ws.data->definitionId != defData->id) {
+        qCDebug(Log) << "Got invalid state, resetting.";
+        ws.data = nullptr;
+    }
+    if (!ws.data) {
+        ws.data = StateData::reset(ws.state);
+        ws.data->push(defData->initialContext(), QStringList());
+        ws.data->definitionId = defData->id;
+        ws.shared = false;
+    }
+
+    if (length == 0) {
+        int switches = 0;
+        while (!ws.data->topContext()->lineEmptyContext().isStay()) {
+            if (!ws.applySwitch(ws.data->topContext()->lineEmptyContext(), QStringList()))
+                break;
+            if (ws.data->topContext()->stopEmptyLineContextSwitchLoop())
+                break;
+            if (++switches == MaxLineSwitches) {
+                qCDebug(Log) << "Endless switch context transitions for line empty context, aborting highlighting of line.";
+                break;
+            }
+        }
+        applyFormat(0, 0, ws.data->topContext()->attributeFormat());
+    } else {
+        CompiledPatternCache &cache = RepositoryPrivate::get(defData->ownerRepository)->m_patternCache;
+        int offset = 0;
+        int lastOffset = 0;
+        int passCount = 0;
+        int runStart = 0;
+        const Format *runFormat = &ws.data->topContext()->attributeFormat();
+        bool lineContinue = false;
+        int firstNonSpace = -1;
+        QVarLengthArray<SkipEntry, 8> ruleSkipTable;
+        QStringList skipTableCaptures;
+
+        while (offset < length) {
+            if (offset == lastOffset) {
+                if (passCount == MaxPassesAtOffset) {
+                    qCDebug(Log) << "Endless state transitions, aborting highlighting of line.";
+                    break;
+                }
+                ++passCount;
+            } else {
+                passCount = 0;
+                lastOffset = offset;
+            }
+
+            const Context *context = ws.data->topContext();
+            // Valid until the switch of a match, after which the pass ends.
+            const QStringList &captures = ws.data->topCaptures();
+            enum class Pass { NoMatch, LookAhead, Consumed } pass = Pass::NoMatch;
+            int newOffset = offset;
+            const Format *newFormat = nullptr;
+
+            for (const auto &rulePointer : context->rules()) {
+                const Rule *rule = rulePointer.get();
+                if (rule->column() >= 0 && rule->column() != offset)
+                    continue;
+                if (rule->firstNonSpace()) {
+                    if (firstNonSpace < 0)
+                        firstNonSpace = firstNonSpaceIndex(text);
+                    if (offset > firstNonSpace)
+                        continue;
+                }
+
+                int skipOffset = 0;
+                if (rule->reportsSkipOffset()) {
+                    // Skip offsets of dynamic rules hold only for the captures they were found with.
+                    if (rule->isDynamic() && skipTableCaptures != captures) {
+                        ruleSkipTable.clear();
+                    } else {
+                        for (const SkipEntry &entry : ruleSkipTable) {
+                            if (entry.rule == rule) {
+                                skipOffset = entry.offset;
+                                break;
+                            }
+                        }
+                        if (skipOffset < 0 || skipOffset > offset)
+                            continue;
+                    }
+                }
+
+                RuleMatch match = rule->matchAt(text, offset, captures, cache);
+
+                if (match.skipOffset < 0 || match.skipOffset > skipOffset) {
+                    bool stored = false;
+                    for (SkipEntry &entry : ruleSkipTable) {
+                        if (entry.rule == rule) {
+                            entry.offset = match.skipOffset;
+                            stored = true;
+                            break;
+                        }
+                    }
+                    if (!stored)
+                        ruleSkipTable.append(SkipEntry{rule, match.skipOffset});
+                    if (rule->isDynamic())
+                        skipTableCaptures = captures;
+                }
+
+                if (match.offset <= offset)
+                    continue;
+
+                const int matchLength = rule->isLookAhead() ? 0 : match.offset - offset;
+                const FoldingRegion endRegion = rule->endRegion();
+                const FoldingRegion beginRegion = rule->beginRegion();
+                if (endRegion.isValid())
+                    applyFolding(offset, beginRegion.isValid() ? 0 : matchLength, endRegion);
+                if (beginRegion.isValid())
+                    applyFolding(offset, matchLength, beginRegion);
+
+                ws.applySwitch(rule->context(), std::move(match.captures));
+
+                if (rule->isLookAhead()) {
+                    pass = Pass::LookAhead;
+                    break;
+                }
+
+                newFormat = isValidFormat(rule->attributeFormat()) ? &rule->attributeFormat() : &ws.data->topContext()->attributeFormat();
+                if (match.offset == length && rule->isLineContinue())
+                    lineContinue = true;
+                newOffset = match.offset;
+                pass = Pass::Consumed;
+                break;
+            }
+
+            if (pass == Pass::LookAhead)
+                continue;
+            if (pass == Pass::NoMatch) {
+                const ContextChange &fallthrough = context->fallthroughContext();
+                if (!fallthrough.isStay()) {
+                    ws.applySwitch(fallthrough, QStringList());
+                    continue;
+                }
+                newOffset = offset + 1;
+                newFormat = &context->attributeFormat();
+            }
+
+            if (!continuesRun(*newFormat, *runFormat)) {
+                if (offset >= 1)
+                    applyFormat(runStart, offset - runStart, *runFormat);
+                runStart = offset;
+                runFormat = newFormat;
+            }
+            offset = newOffset;
+        }
+
+        if (runStart < offset)
+            applyFormat(runStart, length - runStart, *runFormat);
+
+        if (!lineContinue) {
+            int switches = 0;
+            while (!ws.data->topContext()->lineEndContext().isStay()) {
+                if (!ws.applySwitch(ws.data->topContext()->lineEndContext(), QStringList()))
+                    break;
+                if (++switches == MaxLineSwitches) {
+                    qCDebug(Log) << "Endless switch context transitions for line end context, aborting highlighting of line.";
+                    break;
+                }
+            }
+        }
+    }
+
+    QSet<State> &canonicalStates = defData->canonicalStates;
+    const auto it = canonicalStates.constFind(ws.state);
+    if (it != canonicalStates.cend())
+        return *it;
+    canonicalStates.insert(ws.state);
+    return ws.state;
+}
+}

@@ -10,6 +10,9 @@ class AbstractHighlighterPrivate
 public:
     virtual ~AbstractHighlighterPrivate() = default;
 
+    // Looks a definition up again after a repository reload and loads it fully.
+    void prepareDefinition();
+
     Definition m_definition;
     Theme m_theme;
 };

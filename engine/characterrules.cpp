@@ -1,0 +1,162 @@
+#include "characterrules_p.h"
+
+#include "charclass_p.h"
+
+namespace Velloram
+{
+namespace
+{
+using namespace CharClass;
+
+// End of the C escape sequence starting at p, or p when there is none.
+int scanEscape(QStringView text, int p)
+{
+    const int n = int(text.size());
+    if (p + 2 > n || text[p] != QLatin1Char('\\'))
+        return p;
+    const QChar e = text[p + 1];
+    switch (e.unicode()) {
+    case u'a':
+    case u'b':
+    case u'e':
+    case u'f':
+    case u'n':
+    case u'r':
+    case u't':
+    case u'v':
+    case u'"':
+    case u'\'':
+    case u'?':
+    case u'\\':
+        return p + 2;
+    case u'x':
+        if (p + 2 < n && isHexDigit(text[p + 2]))
+            return (p + 3 < n && isHexDigit(text[p + 3])) ? p + 4 : p + 3;
+        return p;
+    default:
+        break;
+    }
+    if (isOctalDigit(e)) {
+        if (p + 2 < n && isOctalDigit(text[p + 2]))
+            return (p + 3 < n && isOctalDigit(text[p + 3])) ? p + 4 : p + 3;
+        return p + 2;
+    }
+    return p;
+}
+}
+
+AnyChar::AnyChar(QStringView characters)
+    : m_characters(characters)
+{
+}
+
+RuleMatch AnyChar::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+{
+    return m_characters.contains(text[offset]) ? offset + 1 : offset;
+}
+
+DetectChar::DetectChar(QChar character, bool dynamic)
+    : m_char(character)
+{
+    m_dynamic = dynamic;
+    if (dynamic)
+        m_captureIndex = character.digitValue() - 1;
+}
+
+RuleMatch DetectChar::matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &) const
+{
+    if (!m_dynamic)
+        return text[offset] == m_char ? offset + 1 : offset;
+    if (m_captureIndex < 0 || m_captureIndex >= captures.size())
+        return offset;
+    const QString &capture = captures.at(m_captureIndex);
+    return !capture.isEmpty() && text[offset] == capture.front() ? offset + 1 : offset;
+}
+
+Detect2Chars::Detect2Chars(QChar character, QChar character1)
+    : m_char(character)
+    , m_char1(character1)
+{
+}
+
+RuleMatch Detect2Chars::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+{
+    if (text.size() - offset >= 2 && text[offset] == m_char && text[offset + 1] == m_char1)
+        return offset + 2;
+    return offset;
+}
+
+RuleMatch DetectSpaces::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+{
+    const int n = int(text.size());
+    int p = offset;
+    while (p < n && text[p].isSpace())
+        ++p;
+    return p;
+}
+
+RuleMatch DetectIdentifier::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+{
+    const QChar first = text[offset];
+    if (!(isAsciiLetter(first) || first == QLatin1Char('_') || (first.unicode() >= 128 && first.isLetter())))
+        return offset;
+    const int n = int(text.size());
+    int p = offset + 1;
+    while (p < n) {
+        const QChar c = text[p];
+        const char16_t u = c.unicode();
+        if (u < 128) {
+            if (!(isAsciiLetter(c) || isDigit(c) || u == u'_'))
+                break;
+        } else if (!c.isLetterOrNumber()) {
+            break;
+        }
+        ++p;
+    }
+    return p;
+}
+
+LineContinue::LineContinue(QChar character)
+    : m_char(character)
+{
+}
+
+RuleMatch LineContinue::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+{
+    const int n = int(text.size());
+    return offset == n - 1 && text[offset] == m_char ? n : offset;
+}
+
+RangeDetect::RangeDetect(QChar begin, QChar end)
+    : m_begin(begin)
+    , m_end(end)
+{
+}
+
+RuleMatch RangeDetect::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+{
+    if (text.size() - offset < 2 || text[offset] != m_begin)
+        return offset;
+    const qsizetype end = text.indexOf(m_end, offset + 1);
+    return end < 0 ? offset : int(end) + 1;
+}
+
+RuleMatch HlCChar::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+{
+    const int n = int(text.size());
+    if (offset + 3 > n || text[offset] != QLatin1Char('\'') || text[offset + 1] == QLatin1Char('\''))
+        return offset;
+    int next = scanEscape(text, offset + 1);
+    if (next == offset + 1) {
+        if (text[offset + 1] == QLatin1Char('\\'))
+            return offset;
+        next = offset + 2;
+    }
+    return next < n && text[next] == QLatin1Char('\'') ? next + 1 : offset;
+}
+
+RuleMatch HlCStringChar::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+{
+    return scanEscape(text, offset);
+}
+}

@@ -17,6 +17,9 @@ public:
     // The reference stays valid until the next call.
     const QRegularExpression &compilePattern(const QString &pattern, QRegularExpression::PatternOptions options);
 
+    // Whether the key is cached; does not count as a use.
+    bool contains(const QString &pattern, QRegularExpression::PatternOptions options) const;
+
 private:
     QCache<QPair<QString, int>, QRegularExpression> m_cache;
 };

@@ -1,0 +1,220 @@
+#include "contextresolver_p.h"
+
+#include "definitiondata_p.h"
+#include "logging_p.h"
+#include "repository.h"
+#include "rule_p.h"
+
+namespace Velloram
+{
+namespace
+{
+// A switch text taken apart: the pops, then an optional "Context##Definition".
+struct SwitchText {
+    int popCount = 0;
+    qsizetype definitionIndex = -1;
+    QStringView target;
+
+    QStringView contextName() const { return definitionIndex < 0 ? target : target.left(definitionIndex); }
+    QStringView definitionName() const { return definitionIndex < 0 ? QStringView() : target.mid(definitionIndex + 2); }
+};
+
+SwitchText parseSwitchText(QStringView text)
+{
+    SwitchText parsed;
+    if (text.isEmpty() || text == u"#stay") {
+        return parsed;
+    }
+    while (text.startsWith(u"#pop")) {
+        ++parsed.popCount;
+        if (text.size() > 4 && text[4] == u'!') {
+            text = text.mid(5);
+            break;
+        }
+        text = text.mid(4);
+    }
+    if (!text.isEmpty()) {
+        parsed.target = text;
+        parsed.definitionIndex = text.indexOf(u"##");
+    }
+    return parsed;
+}
+
+// The definition of that name, fully loaded and recorded as included by
+// definition; null when the repository does not know it.
+DefinitionData *loadForeignDefinition(DefinitionData &definition, QStringView definitionName, Definition &keepAlive)
+{
+    if (!definition.ownerRepository) {
+        return nullptr;
+    }
+    keepAlive = definition.ownerRepository->definitionForName(definitionName.toString());
+    if (!keepAlive.isValid()) {
+        return nullptr;
+    }
+    DefinitionData *other = DefinitionData::get(keepAlive);
+    definition.addDirectInclude(other);
+    other->load();
+    return other;
+}
+
+// A definition that failed to load has no initial context to hand out.
+Context *initialContextOf(DefinitionData &definition)
+{
+    return definition.isLoaded() ? definition.initialContext() : nullptr;
+}
+}
+
+namespace ContextResolver
+{
+void resolveContexts(DefinitionData &definition)
+{
+    // A shared copy: nested loads must not be able to pull the records away.
+    const QList<ContextData> records = definition.loadedContexts;
+
+    // Every context exists before any switch is resolved, and the vector is
+    // never resized afterwards, so pointers into it stay valid.
+    definition.contexts.reserve(records.size());
+    for (const ContextData &data : records) {
+        Context &context = definition.contexts.emplace_back();
+        context.m_name = data.name;
+        if (!data.attribute.isEmpty()) {
+            context.m_attributeFormat = definition.formatByName(data.attribute);
+            if (!context.m_attributeFormat.isValid()) {
+                qCWarning(Log) << "Context: Unknown format" << data.attribute << "in context" << data.name << "of definition" << definition.name;
+            }
+        }
+        context.m_indentationBasedFolding = definition.indentationBasedFolding && !data.noIndentationBasedFolding;
+    }
+
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const ContextData &data = records[i];
+        Context &context = definition.contexts[std::size_t(i)];
+        context.m_lineEndContext = resolveContextChange(definition, data.lineEndContext);
+        context.m_lineEmptyContext = resolveContextChange(definition, data.lineEmptyContext);
+        context.m_fallthroughContext = resolveContextChange(definition, data.fallthroughContext);
+        context.m_stopEmptyLineContextSwitchLoop = data.stopEmptyLineContextSwitchLoop;
+        if (context.m_lineEmptyContext.isStay()) {
+            context.m_lineEmptyContext = context.m_lineEndContext;
+        }
+        context.m_rules.reserve(std::size_t(data.rules.size()));
+        for (const RuleData &ruleData : data.rules) {
+            if (auto rule = Rule::create(definition, ruleData, context.m_name)) {
+                context.m_rules.push_back(std::move(rule));
+            }
+        }
+    }
+
+    definition.loadedContexts.clear();
+
+    for (Context &context : definition.contexts) {
+        expandIncludes(context, definition);
+    }
+}
+
+ContextChange resolveContextChange(DefinitionData &definition, QStringView switchText)
+{
+    const SwitchText parsed = parseSwitchText(switchText);
+
+    ContextChange change;
+    change.m_popCount = parsed.popCount;
+    change.m_isStay = parsed.popCount == 0;
+
+    const QStringView contextName = parsed.contextName();
+    const QStringView definitionName = parsed.definitionName();
+    if (contextName.isEmpty() && definitionName.isEmpty()) {
+        return change;
+    }
+
+    Context *target = nullptr;
+    Definition keepAlive;
+    if (definitionName.isEmpty()) {
+        target = definition.contextByName(contextName);
+    } else if (DefinitionData *other = loadForeignDefinition(definition, definitionName, keepAlive)) {
+        target = contextName.isEmpty() ? initialContextOf(*other) : other->contextByName(contextName);
+    }
+
+    if (!target) {
+        qCWarning(Log) << "cannot find context" << contextName.toString() << "in" << definition.name;
+    } else {
+        change.m_target = target;
+        change.m_isStay = false;
+    }
+    return change;
+}
+
+void expandIncludes(Context &context, DefinitionData &definition)
+{
+    if (context.m_resolveState == Context::ResolveState::Resolved) {
+        return;
+    }
+    if (context.m_resolveState == Context::ResolveState::Resolving) {
+        qCWarning(Log) << "Cyclic dependency!";
+        return;
+    }
+    context.m_resolveState = Context::ResolveState::Resolving;
+
+    auto &rules = context.m_rules;
+    std::size_t cursor = 0;
+    while (cursor < rules.size()) {
+        IncludeRules *include = rules[cursor]->asIncludeRules();
+        if (!include) {
+            if (rules[cursor]->isDynamic()) {
+                context.m_hasDynamicRule = true;
+            }
+            ++cursor;
+            continue;
+        }
+
+        const QString includeText = include->contextName();
+        const bool includeAttribute = include->includeAttribute();
+        Context *included = nullptr;
+        DefinitionData *owner = &definition;
+        Definition keepAlive;
+
+        const qsizetype definitionIndex = includeText.indexOf(u"##");
+        if (definitionIndex >= 0) {
+            const QStringView definitionName = QStringView(includeText).mid(definitionIndex + 2);
+            owner = loadForeignDefinition(definition, definitionName, keepAlive);
+            if (!owner) {
+                qCWarning(Log) << "Unable to resolve external include rule for definition" << definitionName.toString() << "in" << definition.name;
+                ++cursor;
+                continue;
+            }
+            included = definitionIndex == 0 ? initialContextOf(*owner) : owner->contextByName(QStringView(includeText).left(definitionIndex));
+        } else {
+            included = definition.contextByName(includeText);
+        }
+
+        if (!included) {
+            qCWarning(Log) << "Unable to resolve include rule for definition" << includeText << "in" << definition.name;
+            ++cursor;
+            continue;
+        }
+        if (included == &context) {
+            qCWarning(Log) << "Unable to resolve self include rule for definition" << includeText << "in" << definition.name;
+            ++cursor;
+            continue;
+        }
+
+        if (included->m_resolveState != Context::ResolveState::Resolved) {
+            expandIncludes(*included, *owner);
+        }
+        if (included->m_hasDynamicRule) {
+            context.m_hasDynamicRule = true;
+        }
+        if (includeAttribute) {
+            context.m_attributeFormat = included->m_attributeFormat;
+        }
+
+        // The included context's rules are shared, not copied; the ones
+        // inserted here are not examined again.
+        const std::vector<std::shared_ptr<Rule>> inserted = included->m_rules;
+        rules.erase(rules.begin() + std::ptrdiff_t(cursor));
+        rules.insert(rules.begin() + std::ptrdiff_t(cursor), inserted.begin(), inserted.end());
+        cursor += inserted.size();
+    }
+
+    context.m_resolveState = Context::ResolveState::Resolved;
+}
+}
+}

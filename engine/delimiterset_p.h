@@ -17,6 +17,8 @@ public:
 
     void append(QStringView characters);
     void remove(QStringView characters);
+    // A rule's own additionalDeliminator and weakDeliminator, in that order.
+    void applyChanges(QStringView additional, QStringView weak);
     bool contains(QChar c) const
     {
         const char16_t u = c.unicode();

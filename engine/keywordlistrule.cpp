@@ -1,0 +1,48 @@
+#include "keywordlistrule_p.h"
+
+#include "contextdata_p.h"
+#include "definitiondata_p.h"
+#include "keywordlist_p.h"
+#include "logging_p.h"
+
+namespace Velloram
+{
+KeywordListRule::KeywordListRule(const DelimiterSet &delimiters, const KeywordList *keywordList, Qt::CaseSensitivity caseSensitivity)
+    : m_delimiters(delimiters)
+    , m_keywordList(keywordList)
+    , m_caseSensitivity(caseSensitivity)
+{
+    m_reportsSkipOffset = true;
+}
+
+std::shared_ptr<Rule> KeywordListRule::create(DefinitionData &definition, const RuleData &rule, QStringView contextName,
+                                              const DelimiterSet &delimiters)
+{
+    KeywordList *list = definition.keywordList(rule.string);
+    if (!list) {
+        qCWarning(Log) << "Rule: Unknown keyword list" << rule.string << "in context" << contextName.toString()
+                       << "of definition" << definition.name;
+        return nullptr;
+    }
+    if (list->isEmpty())
+        return nullptr;
+    if (rule.hasCaseSensitivityOverride)
+        list->buildLookup(rule.caseSensitivity);
+    const Qt::CaseSensitivity caseSensitivity = rule.hasCaseSensitivityOverride ? rule.caseSensitivity : list->caseSensitivity();
+    return std::make_shared<KeywordListRule>(delimiters, list, caseSensitivity);
+}
+
+RuleMatch KeywordListRule::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+{
+    const int n = int(text.size());
+    int end = offset;
+    while (end < n && !m_delimiters.contains(text[end]))
+        ++end;
+    if (end == offset)
+        return offset;
+    if (m_keywordList->contains(text.sliced(offset, end - offset), m_caseSensitivity))
+        return end;
+    // A word that failed at its start is not tried again from inside it.
+    return RuleMatch(offset, end);
+}
+}

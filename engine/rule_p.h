@@ -98,4 +98,9 @@ private:
     QString m_contextName;
     bool m_includeAttribute;
 };
+
+// Replaces %1 ... %n by the captures (counting down, so %12 wins over %1);
+// with escape the captures are made to match themselves literally.
+// Inserted text is never scanned for placeholders again.
+QString substituteCaptures(const QString &pattern, const QStringList &captures, bool escape);
 }

@@ -11,8 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 namespace Velloram
 {
+class DefinitionData;
 class Repository;
 
 class RepositoryPrivate
@@ -40,5 +44,8 @@ public:
     int m_foldingRegionCounter = 0;
     int m_formatIdCounter = 0;
     CompiledPatternCache m_patternCache;
+    // Definitions cleared by a reload but still held by callers: they keep
+    // naming this repository, so its destructor must reach them too.
+    std::vector<std::weak_ptr<DefinitionData>> m_retiredDefinitions;
 };
 }

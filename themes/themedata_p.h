@@ -35,6 +35,8 @@ public:
     // The process-wide empty data behind every invalid Theme.
     static ThemeData *emptyData();
     static ThemeData *get(const Theme &theme) { return theme.m_data.data(); }
+    // A handle taking a share of data.
+    static Theme toTheme(ThemeData *data) { return Theme(data); }
 
     // Reads name and revision only; true when the file has a metadata object.
     bool readHeader(const QString &path);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "delimiterset_p.h"
+#include "rule_p.h"
+
+namespace Velloram
+{
+class AnyChar final : public Rule
+{
+public:
+    explicit AnyChar(QStringView characters);
+    RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+
+private:
+    DelimiterSet m_characters;
+};
+
+// Dynamic form: the character is the digit of a capture ("1" is the first),
+// and the rule matches that capture's first character.
+class DetectChar final : public Rule
+{
+public:
+    DetectChar(QChar character, bool dynamic);
+    RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+
+private:
+    QChar m_char;
+    int m_captureIndex = -1;
+};
+
+class Detect2Chars final : public Rule
+{
+public:
+    Detect2Chars(QChar character, QChar character1);
+    RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+
+private:
+    QChar m_char;
+    QChar m_char1;
+};
+
+class DetectSpaces final : public Rule
+{
+public:
+    RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+};
+
+class DetectIdentifier final : public Rule
+{
+public:
+    RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+};
+
+class LineContinue final : public Rule
+{
+public:
+    explicit LineContinue(QChar character);
+    RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+
+private:
+    QChar m_char;
+};
+
+class RangeDetect final : public Rule
+{
+public:
+    RangeDetect(QChar begin, QChar end);
+    RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+
+private:
+    QChar m_begin;
+    QChar m_end;
+};
+
+// A C character literal: 'x', '\n', '\x41', '\012'.
+class HlCChar final : public Rule
+{
+public:
+    RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+};
+
+// A C escape sequence.
+class HlCStringChar final : public Rule
+{
+public:
+    RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+};
+}
