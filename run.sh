@@ -19,4 +19,4 @@ velloram_ensure_packages >&2
 velloram_build build >&2
 
 [[ -n "$file" ]] || usage
-exec build/tools/demo/velloram-demo --syntax-path "$PWD/tools/demo" "$file"
+exec build/tools/velloram/velloram "$file"

@@ -22,6 +22,7 @@
 // Registration routine of the built-in themes bundle; run again by every
 // repository so the data is there even when static initialisers were skipped.
 extern int qInitResources_velloram_themes();
+extern int qInitResources_velloram_syntax();
 
 namespace Velloram
 {
@@ -184,6 +185,7 @@ Repository::Repository()
 {
     d->q = this;
     qInitResources_velloram_themes();
+    qInitResources_velloram_syntax();
     d->loadEverything();
 }
 

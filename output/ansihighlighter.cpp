@@ -1,0 +1,408 @@
+#include "ansihighlighter.h"
+#include "ansihighlighter_p.h"
+#include "definition.h"
+#include "format.h"
+#include "logging_p.h"
+#include "state.h"
+#include "theme.h"
+
+#include <QIODevice>
+
+#include <array>
+#include <cmath>
+
+namespace Velloram
+{
+namespace
+{
+constexpr int PaletteSize = 240;
+constexpr AnsiHighlighter::Options TraceOptions = AnsiHighlighter::ShowFormats | AnsiHighlighter::ShowRegions
+    | AnsiHighlighter::ShowContexts | AnsiHighlighter::ShowContextDepth;
+
+double linearise(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+struct Lab {
+    double L, a, b;
+};
+
+struct PaletteTables {
+    std::array<double, 256> linear;
+    std::array<Lab, PaletteSize> lab;
+
+    PaletteTables()
+    {
+        for (int c = 0; c < 256; ++c)
+            linear[c] = linearise(c / 255.0);
+
+        static const int levels[] = {0, 95, 135, 175, 215, 255};
+        auto entry = [this](int red, int green, int blue) {
+            const double r = linear[red];
+            const double g = linear[green];
+            const double b = linear[blue];
+            const double x = 0.4124564 * r + 0.3575761 * g + 0.1804375 * b;
+            const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+            const double z = 0.0193339 * r + 0.1191920 * g + 0.9503041 * b;
+            const double l = std::cbrt(0.8189330101 * x + 0.3618667424 * y - 0.1288597137 * z);
+            const double m = std::cbrt(0.0329845436 * x + 0.9293118715 * y + 0.0361456387 * z);
+            const double s = std::cbrt(0.0482003018 * x + 0.2643662691 * y + 0.6338517070 * z);
+            return Lab{(0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s) * 100,
+                       (1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s) * 100,
+                       (0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s) * 100};
+        };
+        int i = 0;
+        for (int r = 0; r < 6; ++r) {
+            for (int g = 0; g < 6; ++g) {
+                for (int b = 0; b < 6; ++b)
+                    lab[i++] = entry(levels[r], levels[g], levels[b]);
+            }
+        }
+        for (int k = 0; k < 24; ++k) {
+            const int grey = 8 + 10 * k;
+            lab[i++] = entry(grey, grey, grey);
+        }
+    }
+};
+
+const PaletteTables &paletteTables()
+{
+    static const PaletteTables tables;
+    return tables;
+}
+
+void appendNumber(QByteArray &buffer, int value)
+{
+    buffer += QByteArray::number(value);
+    buffer += ';';
+}
+
+// "\x1b[...;" becomes "\x1b[...m".
+QString terminate(QByteArray sequence)
+{
+    sequence.back() = 'm';
+    return QString::fromLatin1(sequence);
+}
+}
+
+double ciede2000Squared(double L1, double a1, double b1, double L2, double a2, double b2)
+{
+    constexpr double epsilon = 1e-15;
+    constexpr double pow25To7 = 6103515625.0;
+    constexpr double pi = 3.14159265358979323846;
+    auto radians = [pi](double degrees) {
+        return degrees * pi / 180.0;
+    };
+    auto degrees = [pi](double rad) {
+        return rad * 180.0 / pi;
+    };
+
+    const double C1 = std::sqrt(a1 * a1 + b1 * b1);
+    const double C2 = std::sqrt(a2 * a2 + b2 * b2);
+    const double Cbar = (C1 + C2) / 2;
+    const double Cbar7 = std::pow(Cbar, 7);
+    const double G = 0.5 * (1 - std::sqrt(Cbar7 / (Cbar7 + pow25To7)));
+
+    const double a1p = a1 * (1 + G);
+    const double a2p = a2 * (1 + G);
+    const double C1p = std::sqrt(a1p * a1p + b1 * b1);
+    const double C2p = std::sqrt(a2p * a2p + b2 * b2);
+
+    auto hue = [&](double b, double ap) {
+        if (std::abs(b) < epsilon && std::abs(ap) < epsilon)
+            return 0.0;
+        double h = degrees(std::atan2(b, ap));
+        if (h < 0)
+            h += 360;
+        return h;
+    };
+    const double h1p = hue(b1, a1p);
+    const double h2p = hue(b2, a2p);
+
+    double dhp;
+    double Hbarp;
+    if (C1p * C2p < epsilon) {
+        dhp = 0;
+        Hbarp = h1p + h2p;
+    } else {
+        dhp = h2p - h1p;
+        if (dhp > 180)
+            dhp -= 360;
+        else if (dhp < -180)
+            dhp += 360;
+        if (std::abs(h1p - h2p) <= 180)
+            Hbarp = (h1p + h2p) / 2;
+        else if (h1p + h2p < 360)
+            Hbarp = (h1p + h2p + 360) / 2;
+        else
+            Hbarp = (h1p + h2p - 360) / 2;
+    }
+
+    const double dLp = L2 - L1;
+    const double dCp = C2p - C1p;
+    const double dHp = 2 * std::sqrt(C1p * C2p) * std::sin(radians(dhp / 2));
+
+    const double Lbar = (L1 + L2) / 2;
+    const double Cbarp = (C1p + C2p) / 2;
+    const double T = 1 - 0.17 * std::cos(radians(Hbarp - 30)) + 0.24 * std::cos(radians(2 * Hbarp))
+        + 0.32 * std::cos(radians(3 * Hbarp + 6)) - 0.20 * std::cos(radians(4 * Hbarp - 63));
+
+    const double Lbar50 = (Lbar - 50) * (Lbar - 50);
+    const double SL = 1 + 0.015 * Lbar50 / std::sqrt(20 + Lbar50);
+    const double SC = 1 + 0.045 * Cbarp;
+    const double SH = 1 + 0.015 * Cbarp * T;
+
+    const double Cbarp7 = std::pow(Cbarp, 7);
+    const double hueTerm = (Hbarp - 275) / 25;
+    const double RT = -2 * std::sqrt(Cbarp7 / (Cbarp7 + pow25To7)) * std::sin(radians(60 * std::exp(-hueTerm * hueTerm)));
+
+    const double tL = dLp / SL;
+    const double tC = dCp / SC;
+    const double tH = dHp / SH;
+    return tL * tL + tC * tC + tH * tH + RT * tC * tH;
+}
+
+int AnsiHighlighterPrivate::nearestPaletteIndex(QRgb v)
+{
+    const auto cached = paletteCache.constFind(v);
+    if (cached != paletteCache.cend())
+        return *cached;
+
+    const PaletteTables &tables = paletteTables();
+    const double R = tables.linear[(v >> 16) & 0xff];
+    const double G = tables.linear[(v >> 8) & 0xff];
+    const double B = tables.linear[v & 0xff];
+    const double l = std::cbrt(0.4122214708 * R + 0.5363325363 * G + 0.0514459929 * B);
+    const double m = std::cbrt(0.2119034982 * R + 0.6806995451 * G + 0.1073969566 * B);
+    const double s = std::cbrt(0.0883024619 * R + 0.2817188376 * G + 0.6299787005 * B);
+    const double L1 = 21.04542553 * l + 79.3617785 * m - 0.40720468 * s;
+    const double a1 = 197.79984951 * l - 242.8592205 * m + 45.05937099 * s;
+    const double b1 = 2.59040371 * l + 78.27717662 * m - 80.8675766 * s;
+
+    double best = 1e24;
+    int bestIndex = 0;
+    for (int i = 0; i < PaletteSize; ++i) {
+        const Lab &entry = tables.lab[i];
+        const double e = ciede2000Squared(L1, a1, b1, entry.L, entry.a, entry.b);
+        if (e < best) {
+            best = e;
+            bestIndex = i;
+        }
+    }
+    const int index = 16 + bestIndex;
+    paletteCache.insert(v, index);
+    return index;
+}
+
+void AnsiHighlighterPrivate::appendColourCode(QByteArray &buffer, QRgb v)
+{
+    if (format == AnsiHighlighter::Palette256) {
+        buffer += "5;";
+        appendNumber(buffer, nearestPaletteIndex(v));
+        return;
+    }
+    buffer += "2;";
+    appendNumber(buffer, qRed(v));
+    appendNumber(buffer, qGreen(v));
+    appendNumber(buffer, qBlue(v));
+}
+
+void AnsiHighlighterPrivate::buildStyleTable(AnsiHighlighter::Options options)
+{
+    const bool paintBackground = options.testFlag(AnsiHighlighter::PaintBackground);
+    QList<Definition> definitions = m_definition.includedDefinitions();
+    definitions.push_back(m_definition);
+
+    defaultForeground.clear();
+    backgroundSequence.clear();
+    QByteArray defaultBackground;
+    if (paintBackground) {
+        defaultForeground = "38;";
+        appendColourCode(defaultForeground, m_theme.textColor(Theme::Normal));
+        defaultBackground = "48;";
+        appendColourCode(defaultBackground, m_theme.editorColor(Theme::BackgroundColor));
+        backgroundSequence = "\x1b[" + defaultBackground;
+    }
+
+    QList<QList<Format>> formatTables;
+    int maxId = 0;
+    for (const Definition &definition : std::as_const(definitions)) {
+        formatTables.push_back(definition.formats());
+        for (const Format &format : std::as_const(formatTables.back()))
+            maxId = qMax(maxId, format.id());
+    }
+    styleCodes.clear();
+    styleCodes.resize(size_t(maxId) + 1);
+
+    QByteArray sequence;
+    sequence.reserve(128);
+    for (const QList<Format> &formats : std::as_const(formatTables)) {
+        for (const Format &format : formats) {
+            if (format.id() < 0)
+                continue;
+            sequence = "\x1b[";
+            if (format.hasTextColor(m_theme)) {
+                sequence += "38;";
+                appendColourCode(sequence, format.textColor(m_theme).rgb());
+            } else if (paintBackground) {
+                sequence += defaultForeground;
+            }
+            const bool hasBackground = format.hasBackgroundColor(m_theme);
+            if (hasBackground) {
+                sequence += "48;";
+                appendColourCode(sequence, format.backgroundColor(m_theme).rgb());
+            }
+            const bool bold = format.isBold(m_theme);
+            const bool italic = format.isItalic(m_theme);
+            const bool underline = format.isUnderline(m_theme);
+            const bool strikeThrough = format.isStrikeThrough(m_theme);
+            if (bold)
+                sequence += "1;";
+            if (italic)
+                sequence += "3;";
+            if (underline)
+                sequence += "4;";
+            if (strikeThrough)
+                sequence += "9;";
+
+            StyleCode &code = styleCodes[size_t(format.id())];
+            if (sequence.size() == 2) {
+                code = StyleCode();
+                continue;
+            }
+            code.on = terminate(sequence);
+
+            const bool anyAttribute = bold || italic || underline || strikeThrough;
+            if (!paintBackground) {
+                code.off = QStringLiteral("\x1b[0m");
+            } else if (hasBackground) {
+                code.off = terminate((anyAttribute ? QByteArray("\x1b[0;") : QByteArray("\x1b[")) + defaultBackground);
+            } else if (anyAttribute) {
+                // Restores only what the run changed: the next run sets its own colour.
+                QByteArray off("\x1b[");
+                if (bold)
+                    off += "22;";
+                if (italic)
+                    off += "23;";
+                if (underline)
+                    off += "24;";
+                if (strikeThrough)
+                    off += "29;";
+                code.off = terminate(off);
+            } else {
+                code.off.clear();
+            }
+        }
+    }
+}
+
+AnsiHighlighter::AnsiHighlighter()
+    : AbstractHighlighter(new AnsiHighlighterPrivate)
+{
+}
+
+AnsiHighlighter::~AnsiHighlighter()
+{
+    AnsiHighlighterPrivate *d = d_func();
+    d->output.setDevice(nullptr);
+    d->outputFile.close();
+}
+
+AnsiHighlighterPrivate *AnsiHighlighter::d_func()
+{
+    return static_cast<AnsiHighlighterPrivate *>(d_ptr);
+}
+
+void AnsiHighlighter::setOutputFile(const QString &fileName)
+{
+    AnsiHighlighterPrivate *d = d_func();
+    if (d->outputFile.isOpen())
+        d->outputFile.close();
+    d->outputFile.setFileName(fileName);
+    if (!d->outputFile.open(QFile::WriteOnly | QFile::Truncate)) {
+        qCWarning(Log) << "Failed to open output file" << fileName << ":" << d->outputFile.errorString();
+        // The file the stream wrote to has just been closed: writing on into it would lose the output unseen.
+        if (d->output.device() == &d->outputFile)
+            d->output.setDevice(nullptr);
+        return;
+    }
+    d->output.setDevice(&d->outputFile);
+}
+
+void AnsiHighlighter::setOutputFile(FILE *fileHandle)
+{
+    AnsiHighlighterPrivate *d = d_func();
+    if (d->outputFile.isOpen())
+        d->outputFile.close();
+    d->outputFile.open(fileHandle, QFile::WriteOnly);
+    d->output.setDevice(&d->outputFile);
+}
+
+void AnsiHighlighter::highlightFile(const QString &fileName, AnsiFormat format, Options options)
+{
+    QFile file(fileName);
+    if (!file.open(QFile::ReadOnly)) {
+        qCWarning(Log) << "Failed to open input file" << fileName << ":" << file.errorString();
+        return;
+    }
+    highlightData(&file, format, options);
+}
+
+void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Options options)
+{
+    AnsiHighlighterPrivate *d = d_func();
+    if (!d->output.device()) {
+        qCWarning(Log) << "No output stream defined!";
+        return;
+    }
+
+    d->format = format == Palette256 ? Palette256 : Rgb24;
+    d->paletteCache.clear();
+    d->buildStyleTable(options);
+
+    const bool paintBackground = options.testFlag(PaintBackground);
+    if (paintBackground)
+        d->output << terminate(d->backgroundSequence);
+
+    QTextStream input(device);
+    if (options & TraceOptions) {
+        highlightTrace(*d, d->m_definition, input, options);
+    } else {
+        const bool flushLines = options.testFlag(FlushLines);
+        const QString lineEnd = paintBackground ? QStringLiteral("\x1b[K\n") : QStringLiteral("\n");
+        State state;
+        QString line;
+        while (input.readLineInto(&line)) {
+            d->lineText = line;
+            state = highlightLine(line, state);
+            d->output << lineEnd;
+            if (flushLines)
+                d->output.flush();
+        }
+        d->lineText = QStringView();
+    }
+
+    if (paintBackground)
+        d->output << QStringLiteral("\x1b[0m");
+
+    d->output.flush();
+    d->output.setDevice(nullptr);
+    d->outputFile.close();
+    d->styleCodes.clear();
+    d->paletteCache = {};
+}
+
+void AnsiHighlighter::applyFormat(int offset, int length, const Format &format)
+{
+    AnsiHighlighterPrivate *d = d_func();
+    const int id = format.id();
+    // Ids come from the definitions the table was built from; anything else is written bare.
+    if (id >= 0 && size_t(id) < d->styleCodes.size()) {
+        const StyleCode &code = d->styleCodes[size_t(id)];
+        d->output << code.on << d->lineText.mid(offset, length) << code.off;
+    } else {
+        d->output << d->lineText.mid(offset, length);
+    }
+}
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "abstracthighlighter_p.h"
+#include "ansihighlighter.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRgb>
+#include <QString>
+#include <QStringView>
+#include <QTextStream>
+
+#include <vector>
+
+namespace Velloram
+{
+struct StyleCode {
+    QString on;
+    QString off;
+};
+
+class AnsiHighlighterPrivate : public AbstractHighlighterPrivate
+{
+public:
+    QTextStream output;
+    QFile outputFile;
+    QStringView lineText;
+    std::vector<StyleCode> styleCodes;
+
+    // Per-export settings and the palette cache of the running export.
+    AnsiHighlighter::AnsiFormat format = AnsiHighlighter::Rgb24;
+    QHash<quint32, int> paletteCache;
+
+    // Appends the colour parameters of v (followed by ";") in the export's format.
+    void appendColourCode(QByteArray &buffer, QRgb v);
+    int nearestPaletteIndex(QRgb v);
+    void buildStyleTable(AnsiHighlighter::Options options);
+
+    // Sequences of the running export, shared with the trace.
+    QByteArray defaultForeground;
+    QByteArray backgroundSequence;
+};
+
+// Squared CIEDE2000 difference of two OKLab colours given times 100.
+double ciede2000Squared(double L1, double a1, double b1, double L2, double a2, double b2);
+
+// The trace view of one export; writes to d.output.
+void highlightTrace(AnsiHighlighterPrivate &d, const Definition &definition, QTextStream &input,
+                    AnsiHighlighter::Options options);
+}

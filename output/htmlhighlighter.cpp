@@ -1,0 +1,191 @@
+#include "htmlhighlighter.h"
+
+#include "abstracthighlighter_p.h"
+#include "logging_p.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QStringConverter>
+#include <QTextStream>
+
+#include <memory>
+#include <vector>
+
+namespace Velloram
+{
+class HtmlHighlighterPrivate : public AbstractHighlighterPrivate
+{
+public:
+    std::unique_ptr<QTextStream> output;
+    std::unique_ptr<QFile> outputFile;
+    QString lineText;
+    std::vector<QString> spanOpenings;
+
+    void buildSpanOpenings();
+};
+
+namespace
+{
+// CSS order: alpha, when not opaque, comes last.
+QString colorName(QRgb color)
+{
+    static const char digits[] = "0123456789abcdef";
+    QString name(qAlpha(color) == 255 ? 7 : 9, u'#');
+    const int channels[] = {qRed(color), qGreen(color), qBlue(color), qAlpha(color)};
+    for (int i = 0; i < (name.size() - 1) / 2; ++i) {
+        name[1 + 2 * i] = QLatin1Char(digits[channels[i] >> 4]);
+        name[2 + 2 * i] = QLatin1Char(digits[channels[i] & 0xf]);
+    }
+    return name;
+}
+
+// Only "&" and "<" can start markup inside element content.
+void writeEscaped(QTextStream &out, QStringView text)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'&' && c != u'<')
+            continue;
+        out << text.mid(start, i - start) << (c == u'&' ? "&amp;" : "&lt;");
+        start = i + 1;
+    }
+    out << text.mid(start);
+}
+}
+
+void HtmlHighlighterPrivate::buildSpanOpenings()
+{
+    QList<Definition> definitions = m_definition.includedDefinitions();
+    definitions.append(m_definition);
+
+    int maxId = 0;
+    for (const Definition &definition : std::as_const(definitions)) {
+        for (const Format &format : definition.formats())
+            maxId = std::max(maxId, format.id());
+    }
+    spanOpenings.assign(maxId + 1, QString());
+
+    for (const Definition &definition : std::as_const(definitions)) {
+        for (const Format &format : definition.formats()) {
+            QString style;
+            if (format.hasTextColor(m_theme))
+                style += QLatin1String("color:") + colorName(format.textColor(m_theme).rgba()) + u';';
+            if (format.hasBackgroundColor(m_theme))
+                style += QLatin1String("background-color:") + colorName(format.backgroundColor(m_theme).rgba()) + u';';
+            if (format.isBold(m_theme))
+                style += QLatin1String("font-weight:bold;");
+            if (format.isItalic(m_theme))
+                style += QLatin1String("font-style:italic;");
+            if (format.isUnderline(m_theme))
+                style += QLatin1String("text-decoration:underline;");
+            if (format.isStrikeThrough(m_theme))
+                style += QLatin1String("text-decoration:line-through;");
+            if (!style.isEmpty()) {
+                style.chop(1);
+                style = QLatin1String("<span style=\"") + style + QLatin1String("\">");
+            }
+            if (format.id() >= 0)
+                spanOpenings[format.id()] = style;
+        }
+    }
+}
+
+HtmlHighlighter::HtmlHighlighter()
+    : AbstractHighlighter(new HtmlHighlighterPrivate)
+{
+}
+
+HtmlHighlighter::~HtmlHighlighter() = default;
+
+HtmlHighlighterPrivate *HtmlHighlighter::d_func()
+{
+    return static_cast<HtmlHighlighterPrivate *>(d_ptr);
+}
+
+void HtmlHighlighter::setOutputFile(const QString &fileName)
+{
+    auto *d = d_func();
+    // A stream on the file being replaced must not outlive it.
+    if (d->outputFile && d->output && d->output->device() == d->outputFile.get())
+        d->output.reset();
+    d->outputFile = std::make_unique<QFile>(fileName);
+    if (!d->outputFile->open(QFile::WriteOnly | QFile::Truncate)) {
+        qCWarning(Log) << "Failed to open output file" << fileName << ":" << d->outputFile->errorString();
+        return;
+    }
+    d->output = std::make_unique<QTextStream>(d->outputFile.get());
+    d->output->setEncoding(QStringConverter::Utf8);
+}
+
+void HtmlHighlighter::setOutputFile(FILE *fileHandle)
+{
+    auto *d = d_func();
+    d->output = std::make_unique<QTextStream>(fileHandle, QIODevice::WriteOnly);
+    d->output->setEncoding(QStringConverter::Utf8);
+}
+
+void HtmlHighlighter::highlightFile(const QString &fileName, const QString &title)
+{
+    QFile input(fileName);
+    if (!input.open(QFile::ReadOnly)) {
+        qCWarning(Log) << "Failed to open input file" << fileName << ":" << input.errorString();
+        return;
+    }
+    highlightData(&input, title.isEmpty() ? QFileInfo(fileName).fileName() : title);
+}
+
+void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
+{
+    auto *d = d_func();
+    if (!d->output) {
+        qCWarning(Log) << "No output stream defined!";
+        return;
+    }
+
+    const QString pageTitle = title.isEmpty() ? QStringLiteral("VelloHighlighter") : title.toHtmlEscaped();
+    d->buildSpanOpenings();
+
+    QTextStream &out = *d->output;
+    // The names come from definition and theme files, which users write too.
+    out << "<!DOCTYPE html>\n"
+        << "<html><head>\n"
+        << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/>\n"
+        << "<title>" << pageTitle << "</title>\n"
+        << "<meta name=\"generator\" content=\"Orvane5::Velloram - Definition ("
+        << d->m_definition.name().toHtmlEscaped() << ") - Theme (" << d->m_theme.name().toHtmlEscaped() << ")\"/>\n"
+        << "</head><body style=\"background-color:"
+        << colorName(QColor::fromRgba(d->m_theme.editorColor(Theme::BackgroundColor)).rgba());
+    if (const QRgb normal = d->m_theme.textColor(Theme::Normal))
+        out << ";color:" << colorName(QColor::fromRgba(normal).rgba());
+    out << "\"><pre>\n";
+
+    QTextStream in(device);
+    State state;
+    while (in.readLineInto(&d->lineText)) {
+        state = highlightLine(d->lineText, state);
+        out << '\n';
+    }
+
+    out << "</pre></body></html>\n";
+    out.flush();
+    d->output.reset();
+    d->outputFile.reset();
+}
+
+void HtmlHighlighter::applyFormat(int offset, int length, const Format &format)
+{
+    if (length == 0)
+        return;
+    auto *d = d_func();
+    const int id = format.id();
+    // Ids outside the table cannot come from the loop; write such runs bare.
+    const QString *opening = id >= 0 && size_t(id) < d->spanOpenings.size() ? &d->spanOpenings[id] : nullptr;
+    if (opening && !opening->isEmpty())
+        *d->output << *opening;
+    writeEscaped(*d->output, QStringView(d->lineText).mid(offset, length));
+    if (opening && !opening->isEmpty())
+        *d->output << "</span>";
+}
+}

@@ -1,0 +1,94 @@
+#include "definition.h"
+#include "repository.h"
+#include "theme.h"
+
+#include <QDir>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Velloram;
+
+class BuiltinTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_noData;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Nothing on this machine may add to the built-in set.
+        QVERIFY(m_noData.isValid());
+        qputenv("XDG_DATA_HOME", m_noData.path().toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", m_noData.path().toLocal8Bit());
+    }
+
+    void definitions()
+    {
+        Repository repository;
+        const QStringList sources = QDir(QStringLiteral(VELLORAM_SYNTAX_SOURCE)).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+        QCOMPARE(sources.size(), VELLORAM_BUILTIN_DEFINITIONS);
+
+        QStringList builtIn;
+        const QList<Definition> definitions = repository.definitions();
+        for (const Definition &definition : definitions) {
+            if (!definition.isValid()) {
+                QCOMPARE(definition.name(), QStringLiteral("None"));
+                continue;
+            }
+            QVERIFY2(definition.filePath().startsWith(QStringLiteral(":/vellodata/syntax/")), qPrintable(definition.filePath()));
+            QVERIFY(QFile::exists(definition.filePath()));
+            builtIn.append(definition.filePath().mid(19));
+            QCOMPARE(repository.definitionForName(definition.name()), definition);
+            QCOMPARE(repository.definitionForName(definition.name().toUpper()), definition);
+            for (const QString &alternative : definition.alternativeNames())
+                QCOMPARE(repository.definitionForName(alternative), definition);
+        }
+        builtIn.sort();
+        QCOMPARE(builtIn, sources);
+        QCOMPARE(definitions.size(), VELLORAM_BUILTIN_DEFINITIONS + 1);
+    }
+
+    void themes()
+    {
+        Repository repository;
+        const QList<Theme> themes = repository.themes();
+        QCOMPARE(themes.size(), VELLORAM_BUILTIN_THEMES);
+        for (const Theme &theme : themes) {
+            QVERIFY2(theme.filePath().startsWith(QStringLiteral(":/vellodata/themes/")), qPrintable(theme.filePath()));
+            QVERIFY2(theme.isReadOnly(), qPrintable(theme.name()));
+            QCOMPARE(repository.theme(theme.name()).filePath(), theme.filePath());
+        }
+    }
+
+    void palette_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("highlight");
+        QTest::addColumn<QString>("theme");
+
+        QTest::newRow("white with the default selection") << QColor(0xffffff) << QColor(0x94caef) << QStringLiteral("Printing");
+        QTest::newRow("white with another selection") << QColor(0xffffff) << QColor(0x3daee9) << QStringLiteral("GitHub Light");
+        QTest::newRow("default dark base") << QColor(0x232629) << QColor(0x3daee9) << QStringLiteral("Solvene Dark");
+        QTest::newRow("unknown dark base") << QColor(0x101112) << QColor(0x3daee9) << QStringLiteral("Solvene Dark");
+        QTest::newRow("unknown light base") << QColor(0xf0e0d0) << QColor(0x3daee9) << QStringLiteral("Solvene Light");
+    }
+
+    void palette()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, highlight);
+        QFETCH(QString, theme);
+        if (VELLORAM_BUILTIN_THEMES < 30)
+            QSKIP("the built-in theme set is not complete");
+        Repository repository;
+        QPalette palette;
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Highlight, highlight);
+        QCOMPARE(repository.themeForPalette(palette).name(), theme);
+    }
+};
+
+QTEST_MAIN(BuiltinTest)
+#include "tst_builtin.moc"

@@ -1,0 +1,342 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+struct Result {
+    QByteArray out;
+    QByteArray err;
+    int exitCode = -1;
+};
+
+const QByteArray keyword = "\x1b[38;2;255;0;0;1mif\x1b[0m";
+const QByteArray keyword256 = "\x1b[38;5;196;1mif\x1b[0m";
+const QByteArray tag = "\x1b[38;2;0;255;0m<\x1b[0m";
+const QByteArray usage = "Usage: velloram [options] [FILE...]\nTry 'velloram --help' for more information.\n";
+
+QByteArray page(const QByteArray &title, const QByteArray &definition, const QByteArray &body)
+{
+    return "<!DOCTYPE html>\n<html><head>\n"
+           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/>\n"
+           "<title>"
+        + title
+        + "</title>\n<meta name=\"generator\" content=\"Orvane5::Velloram - Definition (" + definition
+        + ") - Theme (Cli Theme)\"/>\n"
+          "</head><body style=\"background-color:#000000;color:#ffffff\"><pre>\n"
+        + body + "</pre></body></html>\n";
+}
+}
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dirs;
+    QProcessEnvironment m_environment;
+
+    // Runs in the fixture folder so that file names in messages stay short.
+    Result run(const QStringList &arguments, const QByteArray &input = QByteArray(),
+               const QStringList &extraEnvironment = {})
+    {
+        QProcess process;
+        QProcessEnvironment environment = m_environment;
+        for (const QString &entry : extraEnvironment)
+            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(QStringLiteral(VELLORAM_TEST_DATA));
+        process.start(QStringLiteral(VELLORAM_TOOL), arguments);
+        if (!process.waitForStarted())
+            return {};
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(60000);
+        return {process.readAllStandardOutput(), process.readAllStandardError(),
+                process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1};
+    }
+
+    static QStringList fixtureArguments(const QStringList &arguments)
+    {
+        return QStringList{QStringLiteral("--syntax-path"), QStringLiteral("."), QStringLiteral("-t"),
+                           QStringLiteral("Cli Theme")}
+            + arguments;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dirs.isValid());
+        // Only the MIME database of the machine is let in, no definitions or themes.
+        const QString dataDirs = m_dirs.filePath(QStringLiteral("dirs"));
+        QVERIFY(QDir().mkpath(dataDirs));
+        QVERIFY(QFile::link(QStringLiteral("/usr/share/mime"), dataDirs + QStringLiteral("/mime")));
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.remove(QStringLiteral("COLORTERM"));
+        m_environment.remove(QStringLiteral("COLORFGBG"));
+        m_environment.insert(QStringLiteral("XDG_DATA_DIRS"), dataDirs);
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dirs.filePath(QStringLiteral("home")));
+    }
+
+    void output_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QStringList ansi{QStringLiteral("-f"), QStringLiteral("ansi"), QStringLiteral("--color"), QStringLiteral("always")};
+        const QStringList none;
+        auto args = [](const QStringList &base, const char *a, const char *b = nullptr, const char *c = nullptr,
+                       const char *d = nullptr) {
+            QStringList list = base;
+            for (const char *item : {a, b, c, d}) {
+                if (item)
+                    list << QString::fromUtf8(item);
+            }
+            return list;
+        };
+
+        QTest::newRow("definition by file name") << args(ansi, "input/sample.clip") << QByteArray() << none << keyword + " x\n";
+        QTest::newRow("MIME type by name, through an ancestor") << args(ansi, "input/feed.opml") << QByteArray() << none
+                                                               << tag + "a/>\n";
+        QTest::newRow("MIME type by shebang") << args(ansi, "input/script") << QByteArray() << none
+                                              << "#!/bin/sh\n" + keyword + " x\n";
+        QTest::newRow("MIME type by XML declaration") << args(ansi, "input/data") << QByteArray() << none
+                                                      << tag + "?xml version=\"1.0\"?>\n" + tag + "a/>\n";
+        QTest::newRow("plain text") << args(ansi, "input/notes.txt") << QByteArray() << none << QByteArray("if x\n");
+        QTest::newRow("standard input by content") << ansi << QByteArray("#!/bin/sh\nif\n") << none
+                                                   << "#!/bin/sh\n" + keyword + "\n";
+        QTest::newRow("-s alternative name, any case") << args(ansi, "-s", "clish", "input/notes.txt") << QByteArray() << none
+                                                       << keyword + " x\n";
+        QTest::newRow("-s beats the file name") << args(ansi, "-s", "CLI XML", "input/sample.clip") << QByteArray() << none
+                                                << QByteArray("if x\n");
+        QTest::newRow("-t any case") << args(ansi, "-t", "cli THEME", "input/sample.clip") << QByteArray() << none
+                                     << keyword + " x\n";
+        QTest::newRow("CRLF, last line without terminator") << args(ansi, "input/crlf.clip") << QByteArray() << none
+                                                            << keyword + " x\n" + keyword + "\n";
+        QTest::newRow("several files and -") << args(ansi, "input/sample.clip", "-", "input/notes.txt") << QByteArray("if\n")
+                                             << none << keyword + " x\nif\nif x\n";
+        QTest::newRow("ansi256") << QStringList{QStringLiteral("-f"), QStringLiteral("ansi256"), QStringLiteral("--color"),
+                                                QStringLiteral("always"), QStringLiteral("input/sample.clip")}
+                                 << QByteArray() << none << keyword256 + " x\n";
+        const QStringList always{QStringLiteral("--color=always"), QStringLiteral("input/sample.clip")};
+        QTest::newRow("default format: 256 colours") << always << QByteArray() << none << keyword256 + " x\n";
+        QTest::newRow("default format: COLORTERM=truecolor") << always << QByteArray()
+                                                             << QStringList{QStringLiteral("COLORTERM=truecolor")}
+                                                             << keyword + " x\n";
+        QTest::newRow("--background") << args(ansi, "--background", "input/sample.clip") << QByteArray() << none
+                                      << QByteArray("\x1b[48;2;0;0;0m\x1b[38;2;255;0;0;1mif\x1b[22m"
+                                                    "\x1b[38;2;255;255;255m x\x1b[K\n\x1b[0m");
+        QTest::newRow("--trace depth") << args(ansi, "--trace", "depth", "-s", "clish") << QByteArray("if\n") << none
+                                       << QByteArray("\x1b[38;2;255;0;0;1mif\x1b[0m\x1b[K\n"
+                                                     "\x1b[0;48;2;0;0;0m"
+                                                     "\x1b[38;2;255;0;0;1m\x1b[22;23;24m|\x1b[0;48;2;0;0;0m\x1b[K\n"
+                                                     "\x1b[38;2;255;0;0;1m\x1b[7m(0)\x1b[0;48;2;0;0;0m\x1b[K\x1b[0m\n"
+                                                     "\x1b[0m");
+        QTest::newRow("--color never: bytes unchanged") << QStringList{QStringLiteral("--color=never"),
+                                                                       QStringLiteral("input/crlf.clip")}
+                                                        << QByteArray() << none << QByteArray("if x\r\nif");
+        QTest::newRow("--color auto on a pipe") << QStringList{QStringLiteral("-f"), QStringLiteral("ansi"),
+                                                               QStringLiteral("input/crlf.clip")}
+                                                << QByteArray() << none << QByteArray("if x\r\nif");
+        const QByteArray htmlBody = "<span style=\"color:#ff0000;font-weight:bold\">if</span> x\n";
+        QTest::newRow("html, title from the file name") << QStringList{QStringLiteral("-f"), QStringLiteral("html"),
+                                                                       QStringLiteral("input/sample.clip")}
+                                                        << QByteArray() << none << page("sample.clip", "Cli Shell", htmlBody);
+        QTest::newRow("html from standard input") << QStringList{QStringLiteral("-f"), QStringLiteral("html"),
+                                                                 QStringLiteral("-s"), QStringLiteral("clish")}
+                                                  << QByteArray("if x\n") << none
+                                                  << page("VelloHighlighter", "Cli Shell", htmlBody);
+        QTest::newRow("html --title") << QStringList{QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("--title"),
+                                                     QStringLiteral("a<b>"), QStringLiteral("input/notes.txt")}
+                                      << QByteArray() << none << page("a&lt;b&gt;", "None", "if x\n");
+    }
+
+    void output()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, expected);
+
+        const Result result = run(fixtureArguments(arguments), input, environment);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, expected);
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    void defaultTheme_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QByteArray>("theme");
+        QTest::newRow("dark without a hint") << QStringList() << QByteArray("Solvene Dark");
+        QTest::newRow("dark background") << QStringList{QStringLiteral("COLORFGBG=15;0")} << QByteArray("Solvene Dark");
+        QTest::newRow("light background") << QStringList{QStringLiteral("COLORFGBG=0;15")} << QByteArray("Solvene Light");
+        QTest::newRow("three fields") << QStringList{QStringLiteral("COLORFGBG=0;default;7")} << QByteArray("Solvene Light");
+    }
+
+    void defaultTheme()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, theme);
+        const Result result = run({QStringLiteral("-f"), QStringLiteral("html")}, "x\n", environment);
+        QCOMPARE(result.exitCode, 0);
+        const QList<QByteArray> lines = result.out.split('\n');
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(lines[4], "<meta name=\"generator\" content=\"Orvane5::Velloram - Definition (None) - Theme (" + theme + ")\"/>");
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<int>("exitCode");
+
+        auto list = [](std::initializer_list<const char *> items) {
+            QStringList result;
+            for (const char *item : items)
+                result << QString::fromUtf8(item);
+            return result;
+        };
+
+        QTest::newRow("unknown syntax, close name")
+            << list({"-s", "cli shel", "input/sample.clip"})
+            << QByteArray("velloram: unknown syntax 'cli shel'; did you mean 'Cli Shell'? (velloram --list-syntaxes lists them all)\n")
+            << QByteArray() << 1;
+        QTest::newRow("unknown syntax, nothing close")
+            << list({"-s", "zqzqzqzq", "input/sample.clip"})
+            << QByteArray("velloram: unknown syntax 'zqzqzqzq' (velloram --list-syntaxes lists them all)\n") << QByteArray() << 1;
+        QTest::newRow("hidden names are not suggested")
+            << list({"-s", "cli hiddn", "input/sample.clip"})
+            << QByteArray("velloram: unknown syntax 'cli hiddn' (velloram --list-syntaxes lists them all)\n") << QByteArray() << 1;
+        QTest::newRow("unknown theme")
+            << list({"-t", "Cli Them", "input/sample.clip"})
+            << QByteArray("velloram: unknown theme 'Cli Them'; did you mean 'Cli Theme'? (velloram --list-themes lists them all)\n")
+            << QByteArray() << 1;
+        QTest::newRow("unreadable file among others")
+            << list({"-t", "Cli Theme", "--color=always", "-f", "ansi", "input/missing.clip", "input/sample.clip", "input"})
+            << QByteArray("velloram: cannot read 'input/missing.clip': No such file or directory\n"
+                          "velloram: cannot read 'input': Is a directory\n")
+            << keyword + " x\n" << 1;
+        QTest::newRow("unwritable output")
+            << list({"-o", "no/such/dir/out", "input/sample.clip"})
+            << QByteArray("velloram: cannot write 'no/such/dir/out': No such file or directory\n") << QByteArray() << 1;
+        QTest::newRow("unknown option") << list({"--bogus"}) << "velloram: Unknown option 'bogus'.\n" + usage << QByteArray() << 2;
+        QTest::newRow("missing value") << list({"-s"}) << "velloram: Missing value after '-s'.\n" + usage << QByteArray() << 2;
+        QTest::newRow("bad format") << list({"-f", "pdf"})
+                                    << "velloram: invalid format 'pdf' (expected ansi, ansi256 or html)\n" + usage
+                                    << QByteArray() << 2;
+        QTest::newRow("bad --color") << list({"--color", "sometimes"})
+                                     << "velloram: invalid --color 'sometimes' (expected auto, always or never)\n" + usage
+                                     << QByteArray() << 2;
+        QTest::newRow("bad --trace item") << list({"--trace", "format,colour"})
+                                          << "velloram: invalid --trace item 'colour' (expected format, region, context or depth)\n" + usage
+                                          << QByteArray() << 2;
+        QTest::newRow("--trace with html") << list({"--trace", "format", "-f", "html"})
+                                           << "velloram: --trace needs an ANSI format, not html\n" + usage << QByteArray() << 2;
+    }
+
+    void errors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, error);
+        QFETCH(QByteArray, out);
+        QFETCH(int, exitCode);
+
+        const Result result = run(QStringList{QStringLiteral("--syntax-path"), QStringLiteral(".")} + arguments);
+        QCOMPARE(result.err, error);
+        QCOMPARE(result.out, out);
+        QCOMPARE(result.exitCode, exitCode);
+    }
+
+    void outputFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        const Result result = run(fixtureArguments({QStringLiteral("-o"), path, QStringLiteral("-f"), QStringLiteral("ansi"),
+                                                    QStringLiteral("--color=always"), QStringLiteral("input/sample.clip"),
+                                                    QStringLiteral("input/notes.txt")}));
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), keyword + " x\nif x\n");
+    }
+
+    void lists_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::newRow("syntaxes") << QStringList{QStringLiteral("-l")}
+                                  << QByteArrayList{"Cli Xml\tMarkup\t", "Cli Shell\tScripts\t*.clip;*.clish"};
+        QTest::newRow("syntaxes with hidden") << QStringList{QStringLiteral("--list-syntaxes"), QStringLiteral("--all")}
+                                              << QByteArrayList{"Cli Xml\tMarkup\t", "Cli Hidden\tOther\t*.clihidden",
+                                                                "Cli Shell\tScripts\t*.clip;*.clish"};
+        QTest::newRow("themes") << QStringList{QStringLiteral("--list-themes")} << QByteArrayList{"Cli Theme"};
+    }
+
+    // Built-in entries come and go; the fixture's own lines are compared in order.
+    void lists()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArrayList, lines);
+        const Result result = run(QStringList{QStringLiteral("--syntax-path"), QStringLiteral(".")} + arguments);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.out.endsWith('\n'));
+        QByteArrayList fixtureLines;
+        for (const QByteArray &line : result.out.split('\n')) {
+            if (line.startsWith("Cli "))
+                fixtureLines << line;
+        }
+        QCOMPARE(fixtureLines, lines);
+    }
+
+    void versionAndHelp()
+    {
+        const Result version = run({QStringLiteral("--version")});
+        QCOMPARE(version.out, QByteArray("velloram " VELLORAM_VERSION "\n"));
+        QCOMPARE(version.exitCode, 0);
+
+        const Result help = run({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.startsWith("Usage: velloram [options] [FILE...]\n"));
+        for (const char *option : {"--syntax <NAME>", "--theme <NAME>", "--format <FORMAT>", "--output <FILE>",
+                                   "--color <WHEN>", "--background", "--trace <LIST>", "--title <TITLE>",
+                                   "--syntax-path <DIR>", "--list-syntaxes", "--all", "--list-themes"})
+            QVERIFY2(help.out.contains(option), option);
+    }
+
+    // A reader that stops early ends the run without a message.
+    void closedPipe()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.clip"));
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray block = QByteArray("if x if y\n").repeated(10000);
+        for (int i = 0; i < 20; ++i)
+            big.write(block);
+        big.close();
+
+        QProcess tool;
+        QProcess head;
+        tool.setStandardOutputProcess(&head);
+        tool.setProcessEnvironment(m_environment);
+        tool.setWorkingDirectory(QStringLiteral(VELLORAM_TEST_DATA));
+        head.start(QStringLiteral("head"), {QStringLiteral("-c"), QStringLiteral("10")});
+        tool.start(QStringLiteral(VELLORAM_TOOL),
+                   fixtureArguments({QStringLiteral("-f"), QStringLiteral("ansi"), QStringLiteral("--color=always"), path}));
+        QVERIFY(head.waitForFinished(30000));
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(head.readAllStandardOutput(), keyword.left(10));
+        QCOMPARE(tool.readAllStandardError(), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

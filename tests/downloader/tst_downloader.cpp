@@ -1,0 +1,563 @@
+#include "definitiondownloader.h"
+#include "repository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Velloram;
+using namespace Qt::StringLiterals;
+
+namespace
+{
+const QString ListPath = QStringLiteral("/syntax/update-6.3.xml");
+
+QStringList g_warnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "orvane.velloram") == 0) {
+        g_warnings << message;
+        return;
+    }
+    if (type != QtDebugMsg && g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QByteArray definitionFile(const QString &name, int version)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<language name=\"%1\" section=\"Other\" version=\"%2\" marlversion=\"6.3\" license=\"MIT\">\n"
+                          "  <highlighting>\n"
+                          "    <contexts><context name=\"Normal\" attribute=\"Normal Text\" lineEndContext=\"#stay\"/></contexts>\n"
+                          "    <itemDatas><itemData name=\"Normal Text\" defStyleNum=\"dsNormal\"/></itemDatas>\n"
+                          "  </highlighting>\n"
+                          "</language>\n")
+        .arg(name)
+        .arg(version)
+        .toUtf8();
+}
+
+struct Response {
+    int status = 200;
+    QByteArray body;
+    QByteArray location;
+    // Announce the full length but send only this many bytes, then hang up.
+    qsizetype cutAfter = -1;
+};
+
+// A minimal HTTPS server on the loopback address: one request per connection,
+// answered from a table of paths; every path asked for is recorded in order.
+class UpdateServer : public QObject
+{
+public:
+    UpdateServer(const QSslCertificate &certificate, const QSslKey &key)
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate);
+        configuration.setPrivateKey(key);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server.setSslConfiguration(configuration);
+        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &UpdateServer::accept);
+        if (!m_server.listen(QHostAddress::LocalHost))
+            qFatal("cannot listen on the loopback address");
+    }
+
+    QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString url(const QString &path) const { return base() + path; }
+    QString plainUrl(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()) + path; }
+
+    void serve(const QString &path, const Response &response) { m_routes.insert(path.toUtf8(), response); }
+    void serveList(const QByteArray &entries) { serve(ListPath, {200, "<?xml version=\"1.0\"?>\n<Definitions>\n" + entries + "</Definitions>\n"}); }
+
+    QStringList requests;
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            if (socket->bytesAvailable())
+                answer(socket);
+        }
+    }
+
+    void answer(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
+        m_buffers.remove(socket);
+        const QByteArray path = requestLine.value(1);
+        requests << QString::fromUtf8(path);
+
+        const auto route = m_routes.constFind(path);
+        const Response response = route != m_routes.constEnd() ? *route : Response{404, "not here\n"};
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + (response.status == 200 ? " OK" : " Other") + "\r\n";
+        reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n";
+        if (!response.location.isEmpty())
+            reply += "Location: " + response.location + "\r\n";
+        reply += "\r\n";
+        reply += response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
+        socket->write(reply);
+        connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+            if (socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        });
+    }
+
+    QSslServer m_server;
+    QHash<QByteArray, Response> m_routes;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// What one run of a downloader showed: its messages, and the order of the
+// repository's reload signals and the downloader's done().
+struct Run {
+    QStringList messages;
+    QStringList events;
+};
+
+Run runOnce(Repository &repository, DefinitionDownloader &downloader)
+{
+    Run run;
+    QObject scope;
+    QObject::connect(&repository, &Repository::aboutToReload, &scope, [&run] { run.events << u"aboutToReload"_s; });
+    QObject::connect(&repository, &Repository::reloaded, &scope, [&run] { run.events << u"reloaded"_s; });
+    QObject::connect(&downloader, &DefinitionDownloader::informationMessage, &scope, [&run](const QString &message) {
+        run.messages << message;
+    });
+    QObject::connect(&downloader, &DefinitionDownloader::done, &scope, [&run] { run.events << u"done"_s; });
+    downloader.start();
+    if (!QTest::qWaitFor([&run] { return run.events.contains(u"done"_s); }, 20000))
+        run.events << u"timed out"_s;
+    // A second done() would come from the event loop; give it the chance.
+    QTest::qWait(100);
+    return run;
+}
+
+QByteArray entry(const QString &name, const QString &version, const QString &url)
+{
+    return QStringLiteral("  <Definition name=\"%1\" version=\"%2\" url=\"%3\"/>\n").arg(name, version, url).toUtf8();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+}
+
+class tst_Downloader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void upToDate_data();
+    void upToDate();
+    void updated_data();
+    void updated();
+    void newDefinition();
+    void plainHttpFetchedOverHttps();
+    void redirectNamesFileAfterFinalUrl();
+    void failedDownloadLeavesOthers();
+    void malformedListHandlesLeadingEntries();
+    void listRequestFails_data();
+    void listRequestFails();
+    void refusedFileName_data();
+    void refusedFileName();
+    void interruptedDownloadKeepsOldFile();
+    void unwritableTargetStillReloads();
+    void secondRunReloadsAgain();
+    void toolUpdatesDefinitions_data();
+    void toolUpdatesDefinitions();
+
+private:
+    QString stored(const QString &fileName) const { return m_home->filePath(u"vellodata/syntax/"_s + fileName); }
+    QStringList storedFiles() const { return QDir(m_home->filePath(u"vellodata/syntax"_s)).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir m_keys;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<UpdateServer> m_server;
+};
+
+void tst_Downloader::initTestCase()
+{
+    // A certificate for this run only, trusted by this process alone.
+    QProcess openssl;
+    openssl.setWorkingDirectory(m_keys.path());
+    openssl.start(u"openssl"_s,
+                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"key.pem"_s, u"-out"_s, u"cert.pem"_s,
+                   u"-days"_s, u"1"_s, u"-subj"_s, u"/CN=127.0.0.1"_s, u"-addext"_s, u"subjectAltName=IP:127.0.0.1"_s});
+    QVERIFY(openssl.waitForFinished(60000));
+    QCOMPARE(openssl.exitCode(), 0);
+    m_certificate = QSslCertificate(readFile(m_keys.filePath(u"cert.pem"_s)));
+    m_key = QSslKey(readFile(m_keys.filePath(u"key.pem"_s)), QSsl::Rsa);
+    QVERIFY(!m_certificate.isNull());
+    QVERIFY(!m_key.isNull());
+
+    QSslConfiguration client = QSslConfiguration::defaultConfiguration();
+    client.setCaCertificates({m_certificate});
+    QSslConfiguration::setDefaultConfiguration(client);
+
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(QStringLiteral(VELLORAM_TEST_DATA "/system")));
+    g_previousHandler = qInstallMessageHandler(collectWarnings);
+}
+
+void tst_Downloader::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
+    m_server = std::make_unique<UpdateServer>(m_certificate, m_key);
+    qputenv("VELLORAM_UPDATE_SERVER", m_server->base().toUtf8());
+    g_warnings.clear();
+}
+
+void tst_Downloader::cleanup()
+{
+    m_server.reset();
+    m_home.reset();
+}
+
+void tst_Downloader::upToDate_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("version");
+
+    QTest::newRow("same version") << u"Quillon"_s << u"9"_s;
+    QTest::newRow("older version") << u"Quillon"_s << u"8.5"_s;
+    QTest::newRow("not a number") << u"Quillon"_s << u"abc"_s;
+    QTest::newRow("alternative name in another case") << u"quillSCRIPT"_s << u"9"_s;
+}
+
+void tst_Downloader::upToDate()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, version);
+    m_server->serveList(entry(name, version, m_server->url(u"/defs/quillon.xml"_s)));
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(run.messages, QStringList{u"All syntax definitions are up-to-date."_s});
+    QCOMPARE(run.events, QStringList{u"done"_s});
+    QCOMPARE(m_server->requests, QStringList{ListPath});
+    QCOMPARE(storedFiles(), QStringList());
+    QCOMPARE(g_warnings, QStringList());
+}
+
+void tst_Downloader::updated_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("version");
+
+    QTest::newRow("10 over 9") << u"Quillon"_s << u"10"_s;
+    QTest::newRow("9.5 over 9") << u"Quillon"_s << u"9.5"_s;
+    QTest::newRow("alternative name in another case") << u"QUILLSCRIPT"_s << u"10"_s;
+}
+
+void tst_Downloader::updated()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, version);
+    const QByteArray body = definitionFile(u"Quillon"_s, 10);
+    m_server->serve(u"/defs/quillon.xml"_s, {200, body});
+    m_server->serveList(entry(name, version, m_server->url(u"/defs/quillon.xml"_s)));
+
+    Repository repository;
+    QCOMPARE(repository.definitionForName(u"Quillon"_s).version(), 9);
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(run.messages, QStringList{u"Updating syntax definition for '%1' to version %2\u2026"_s.arg(name, version)});
+    QCOMPARE(run.events, (QStringList{u"aboutToReload"_s, u"reloaded"_s, u"done"_s}));
+    QCOMPARE(m_server->requests, (QStringList{ListPath, u"/defs/quillon.xml"_s}));
+    QCOMPARE(readFile(stored(u"quillon.xml"_s)), body);
+    const Definition updated = repository.definitionForName(u"Quillon"_s);
+    QCOMPARE(updated.version(), 10);
+    QCOMPARE(updated.filePath(), stored(u"quillon.xml"_s));
+    QCOMPARE(g_warnings, QStringList());
+}
+
+void tst_Downloader::newDefinition()
+{
+    const QByteArray body = definitionFile(u"Marrowby"_s, 1);
+    m_server->serve(u"/defs/marrowby.xml"_s, {200, body});
+    // An entry without a name is skipped before it can count as missing.
+    m_server->serveList(entry(QString(), u"1"_s, m_server->url(u"/defs/nameless.xml"_s))
+                        + entry(u"Marrowby"_s, u"1"_s, m_server->url(u"/defs/marrowby.xml"_s)));
+
+    Repository repository;
+    QVERIFY(!repository.definitionForName(u"Marrowby"_s).isValid());
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(run.messages, QStringList{u"Downloading new syntax definition for 'Marrowby'\u2026"_s});
+    QCOMPARE(run.events, (QStringList{u"aboutToReload"_s, u"reloaded"_s, u"done"_s}));
+    QCOMPARE(m_server->requests, (QStringList{ListPath, u"/defs/marrowby.xml"_s}));
+    QCOMPARE(readFile(stored(u"marrowby.xml"_s)), body);
+    QCOMPARE(repository.definitionForName(u"Marrowby"_s).filePath(), stored(u"marrowby.xml"_s));
+}
+
+void tst_Downloader::plainHttpFetchedOverHttps()
+{
+    // The server speaks TLS only: a plain request would fail.
+    const QByteArray body = definitionFile(u"Marrowby"_s, 2);
+    m_server->serve(u"/defs/marrowby.xml"_s, {200, body});
+    m_server->serveList(entry(u"Marrowby"_s, u"2"_s, m_server->plainUrl(u"/defs/marrowby.xml"_s)));
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(m_server->requests, (QStringList{ListPath, u"/defs/marrowby.xml"_s}));
+    QCOMPARE(readFile(stored(u"marrowby.xml"_s)), body);
+    QCOMPARE(g_warnings, QStringList());
+    QCOMPARE(run.events.last(), u"done"_s);
+}
+
+void tst_Downloader::redirectNamesFileAfterFinalUrl()
+{
+    const QByteArray body = definitionFile(u"Marrowby"_s, 3);
+    m_server->serve(u"/defs/latest.xml"_s, {301, "moved\n", "/archive/marrowby-3.xml"});
+    m_server->serve(u"/archive/marrowby-3.xml"_s, {200, body});
+    m_server->serveList(entry(u"Marrowby"_s, u"3"_s, m_server->url(u"/defs/latest.xml"_s)));
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(m_server->requests, (QStringList{ListPath, u"/defs/latest.xml"_s, u"/archive/marrowby-3.xml"_s}));
+    QCOMPARE(storedFiles(), QStringList{u"marrowby-3.xml"_s});
+    QCOMPARE(readFile(stored(u"marrowby-3.xml"_s)), body);
+    QCOMPARE(run.events, (QStringList{u"aboutToReload"_s, u"reloaded"_s, u"done"_s}));
+    QCOMPARE(g_warnings, QStringList());
+}
+
+void tst_Downloader::failedDownloadLeavesOthers()
+{
+    const QByteArray body = definitionFile(u"Tessaly"_s, 1);
+    m_server->serve(u"/defs/tessaly.xml"_s, {200, body});
+    m_server->serveList(entry(u"Marrowby"_s, u"1"_s, m_server->url(u"/defs/gone.xml"_s))
+                        + entry(u"Tessaly"_s, u"1"_s, m_server->url(u"/defs/tessaly.xml"_s)));
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(run.messages,
+             (QStringList{u"Downloading new syntax definition for 'Marrowby'\u2026"_s, u"Downloading new syntax definition for 'Tessaly'\u2026"_s}));
+    QCOMPARE(g_warnings, QStringList{u"Failed to download definition file \"%1\" ContentNotFoundError"_s.arg(m_server->url(u"/defs/gone.xml"_s))});
+    QCOMPARE(storedFiles(), QStringList{u"tessaly.xml"_s});
+    QCOMPARE(run.events, (QStringList{u"aboutToReload"_s, u"reloaded"_s, u"done"_s}));
+    QVERIFY(repository.definitionForName(u"Tessaly"_s).isValid());
+}
+
+void tst_Downloader::malformedListHandlesLeadingEntries()
+{
+    m_server->serve(u"/defs/marrowby.xml"_s, {200, definitionFile(u"Marrowby"_s, 1)});
+    m_server->serve(u"/defs/tessaly.xml"_s, {200, definitionFile(u"Tessaly"_s, 1)});
+    m_server->serve(ListPath,
+                    {200,
+                     "<Definitions><Group>" + entry(u"Marrowby"_s, u"1"_s, m_server->url(u"/defs/marrowby.xml"_s)) + "</Definitions>"
+                         + entry(u"Tessaly"_s, u"1"_s, m_server->url(u"/defs/tessaly.xml"_s)) + "</Group>"});
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(run.messages, QStringList{u"Downloading new syntax definition for 'Marrowby'\u2026"_s});
+    QCOMPARE(m_server->requests, (QStringList{ListPath, u"/defs/marrowby.xml"_s}));
+    QCOMPARE(storedFiles(), QStringList{u"marrowby.xml"_s});
+    QCOMPARE(g_warnings, QStringList());
+}
+
+void tst_Downloader::listRequestFails_data()
+{
+    QTest::addColumn<bool>("closedPort");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("not found") << false << u"ContentNotFoundError"_s;
+    QTest::newRow("nobody listening") << true << u"ConnectionRefusedError"_s;
+}
+
+void tst_Downloader::listRequestFails()
+{
+    QFETCH(bool, closedPort);
+    QFETCH(QString, warning);
+    if (closedPort) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        qputenv("VELLORAM_UPDATE_SERVER", QStringLiteral("https://127.0.0.1:%1/").arg(port).toUtf8());
+    }
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(run.messages, QStringList());
+    QCOMPARE(run.events, QStringList{u"done"_s});
+    QCOMPARE(g_warnings, QStringList{warning});
+    QCOMPARE(m_server->requests, closedPort ? QStringList() : QStringList{ListPath});
+}
+
+void tst_Downloader::refusedFileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shownPath");
+
+    QTest::newRow("hidden file") << u"/defs/.quillon.xml"_s << u"/defs/.quillon.xml"_s;
+    QTest::newRow("not a definition") << u"/defs/quillon.sh"_s << u"/defs/quillon.sh"_s;
+    QTest::newRow("no file name") << u"/defs/"_s << u"/defs/"_s;
+    QTest::newRow("encoded space") << u"/defs/quill%20on.xml"_s << u"/defs/quill on.xml"_s;
+    QTest::newRow("encoded backslash") << u"/defs/..%5Cquillon.xml"_s << u"/defs/..%5Cquillon.xml"_s;
+    QTest::newRow("non-ASCII letter") << u"/defs/quill%C3%B6n.xml"_s << u"/defs/quill\u00F6n.xml"_s;
+}
+
+void tst_Downloader::refusedFileName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shownPath);
+    m_server->serve(path, {200, definitionFile(u"Quillon"_s, 10)});
+    m_server->serveList(entry(u"Quillon"_s, u"10"_s, m_server->url(path)));
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(m_server->requests, (QStringList{ListPath, path}));
+    QCOMPARE(g_warnings, QStringList{u"Refusing to store definition \"%1\""_s.arg(m_server->url(shownPath))});
+    QCOMPARE(QDir(m_home->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"vellodata"_s});
+    QCOMPARE(storedFiles(), QStringList());
+    QCOMPARE(run.events, (QStringList{u"aboutToReload"_s, u"reloaded"_s, u"done"_s}));
+    QCOMPARE(repository.definitionForName(u"Quillon"_s).version(), 9);
+}
+
+void tst_Downloader::interruptedDownloadKeepsOldFile()
+{
+    const QByteArray old = definitionFile(u"Quillon"_s, 9);
+    QDir().mkpath(m_home->filePath(u"vellodata/syntax"_s));
+    QFile oldFile(stored(u"quillon.xml"_s));
+    QVERIFY(oldFile.open(QFile::WriteOnly));
+    oldFile.write(old);
+    oldFile.close();
+
+    const QByteArray body = definitionFile(u"Quillon"_s, 10);
+    m_server->serve(u"/defs/quillon.xml"_s, {200, body, {}, body.size() / 2});
+    m_server->serveList(entry(u"Quillon"_s, u"10"_s, m_server->url(u"/defs/quillon.xml"_s)));
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    const Run run = runOnce(repository, downloader);
+
+    // The connection closes early, so the reply itself reports the loss.
+    QCOMPARE(g_warnings,
+             QStringList{u"Failed to download definition file \"%1\" RemoteHostClosedError"_s.arg(m_server->url(u"/defs/quillon.xml"_s))});
+    QCOMPARE(storedFiles(), QStringList{u"quillon.xml"_s});
+    QCOMPARE(readFile(stored(u"quillon.xml"_s)), old);
+    QCOMPARE(repository.definitionForName(u"Quillon"_s).version(), 9);
+    QCOMPARE(run.events, (QStringList{u"aboutToReload"_s, u"reloaded"_s, u"done"_s}));
+}
+
+void tst_Downloader::unwritableTargetStillReloads()
+{
+    m_server->serve(u"/defs/quillon.xml"_s, {200, definitionFile(u"Quillon"_s, 10)});
+    m_server->serveList(entry(u"Quillon"_s, u"10"_s, m_server->url(u"/defs/quillon.xml"_s)));
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    // A plain file where the target directory should be: nothing can be stored.
+    const QString target = m_home->filePath(u"vellodata/syntax"_s);
+    QVERIFY(QDir(target).removeRecursively());
+    QFile blocker(target);
+    QVERIFY(blocker.open(QFile::WriteOnly));
+    blocker.close();
+
+    const Run run = runOnce(repository, downloader);
+
+    QCOMPARE(g_warnings, QStringList{u"Failed to open \"%1/quillon.xml\" 5"_s.arg(target)});
+    QCOMPARE(readFile(target), QByteArray());
+    QCOMPARE(run.events, (QStringList{u"aboutToReload"_s, u"reloaded"_s, u"done"_s}));
+    QCOMPARE(repository.definitionForName(u"Quillon"_s).version(), 9);
+}
+
+void tst_Downloader::secondRunReloadsAgain()
+{
+    m_server->serve(u"/defs/quillon.xml"_s, {200, definitionFile(u"Quillon"_s, 10)});
+    m_server->serveList(entry(u"Quillon"_s, u"10"_s, m_server->url(u"/defs/quillon.xml"_s)));
+
+    Repository repository;
+    DefinitionDownloader downloader(&repository);
+    const Run first = runOnce(repository, downloader);
+    QCOMPARE(first.events, (QStringList{u"aboutToReload"_s, u"reloaded"_s, u"done"_s}));
+
+    // Now up to date, yet the downloader still reloads once it has downloaded.
+    const Run second = runOnce(repository, downloader);
+    QCOMPARE(second.messages, QStringList{u"All syntax definitions are up-to-date."_s});
+    QCOMPARE(second.events, (QStringList{u"aboutToReload"_s, u"reloaded"_s, u"done"_s}));
+    QCOMPARE(m_server->requests, (QStringList{ListPath, u"/defs/quillon.xml"_s, ListPath}));
+}
+
+void tst_Downloader::toolUpdatesDefinitions_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("warning");
+
+    // The tool has only the system's trust store, so the run's server counts
+    // as unknown: the tool must refuse it rather than download anything.
+    QTest::newRow("untrusted server") << true << u"orvane.velloram: SslHandshakeFailedError\n"_s;
+    QTest::newRow("nobody listening") << false << u"orvane.velloram: ConnectionRefusedError\n"_s;
+}
+
+void tst_Downloader::toolUpdatesDefinitions()
+{
+    QFETCH(bool, listening);
+    QFETCH(QString, warning);
+    m_server->serve(u"/defs/marrowby.xml"_s, {200, definitionFile(u"Marrowby"_s, 1)});
+    m_server->serveList(entry(u"Marrowby"_s, u"1"_s, m_server->url(u"/defs/marrowby.xml"_s)));
+    if (!listening) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        qputenv("VELLORAM_UPDATE_SERVER", QStringLiteral("https://127.0.0.1:%1").arg(port).toUtf8());
+    }
+
+    QProcess tool;
+    tool.start(QStringLiteral(VELLORAM_TOOL), {u"--update-definitions"_s});
+    QVERIFY(tool.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(tool.state(), QProcess::NotRunning, 30000);
+
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()), QString());
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), warning);
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(m_server->requests, QStringList());
+    QCOMPARE(storedFiles(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_Downloader)
+
+#include "tst_downloader.moc"

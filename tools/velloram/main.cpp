@@ -1,0 +1,417 @@
+// velloram [OPTIONS] [FILE...]: highlights files (or standard input) for a
+// terminal, as 24-bit or 256-colour ANSI, or as an HTML page.
+
+#include <Velloram/ansihighlighter.h>
+#include <Velloram/definition.h>
+#include <Velloram/definitiondownloader.h>
+#include <Velloram/htmlhighlighter.h>
+#include <Velloram/repository.h>
+#include <Velloram/theme.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <unistd.h>
+
+using namespace Velloram;
+
+namespace
+{
+void printTo(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// One "velloram: ..." line on standard error.
+void fail(const QString &message)
+{
+    printTo(stderr, QStringLiteral("velloram: ") + message + u'\n');
+}
+
+int usageError(const QString &message)
+{
+    fail(message);
+    printTo(stderr,
+            QStringLiteral("Usage: velloram [options] [FILE...]\n"
+                           "Try 'velloram --help' for more information.\n"));
+    return 2;
+}
+
+QString quoted(const QString &text)
+{
+    return u'\'' + text + u'\'';
+}
+
+int editDistance(const QString &a, const QString &b)
+{
+    QList<int> previous(b.size() + 1), current(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (int j = 1; j <= b.size(); ++j) {
+            const int substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+        }
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
+// Up to three names close to a mistyped one; each candidate is (shown name, spellings).
+QStringList closestNames(const QString &wanted, const QList<std::pair<QString, QStringList>> &candidates)
+{
+    const QString key = wanted.toLower();
+    const int limit = std::max(1, int(key.size()) / 3);
+    QList<std::pair<int, QString>> scored;
+    for (const auto &[name, spellings] : candidates) {
+        int best = limit + 1;
+        for (const QString &spelling : spellings) {
+            const QString lower = spelling.toLower();
+            best = std::min(best, key.size() >= 3 && lower.startsWith(key) ? 1 : editDistance(key, lower));
+        }
+        if (best <= limit)
+            scored.append({best, name});
+    }
+    std::sort(scored.begin(), scored.end());
+    QStringList names;
+    for (const auto &entry : std::as_const(scored)) {
+        if (names.size() == 3)
+            break;
+        names.append(quoted(entry.second));
+    }
+    return names;
+}
+
+QString unknownNameMessage(const QString &what, const QString &name, const QStringList &closest,
+                           const QString &listOption)
+{
+    QString message = QStringLiteral("unknown %1 %2").arg(what, quoted(name));
+    if (!closest.isEmpty())
+        message += QStringLiteral("; did you mean %1?").arg(closest.join(QStringLiteral(", ")));
+    return message + QStringLiteral(" (velloram %1 lists them all)").arg(listOption);
+}
+
+// Plain text is the fall-back anyway, so the generic types never pick a definition.
+Definition definitionForMime(const Repository &repository, const QMimeType &mime)
+{
+    QStringList names{mime.name()};
+    names += mime.aliases();
+    names += mime.allAncestors();
+    for (const QString &name : std::as_const(names)) {
+        if (name == QLatin1String("text/plain") || name == QLatin1String("application/octet-stream"))
+            continue;
+        const Definition definition = repository.definitionForMimeType(name);
+        if (definition.isValid())
+            return definition;
+    }
+    return {};
+}
+
+// COLORFGBG ("foreground;background") is what terminals set to tell their colours.
+bool terminalIsLight()
+{
+    const QByteArray value = qgetenv("COLORFGBG");
+    if (value.isEmpty())
+        return false;
+    bool ok = false;
+    const int background = value.split(';').constLast().toInt(&ok);
+    return ok && (background == 7 || (background >= 9 && background <= 15));
+}
+
+bool copyUnchanged(QIODevice &input, FILE *output)
+{
+    char buffer[64 * 1024];
+    qint64 count;
+    while ((count = input.read(buffer, sizeof buffer)) > 0) {
+        if (std::fwrite(buffer, 1, size_t(count), output) != size_t(count))
+            return false;
+    }
+    return count == 0;
+}
+
+enum class OutputKind { Ansi, Ansi256, Html, Unchanged };
+}
+
+int main(int argc, char *argv[])
+{
+    // Like other filters, end silently when the reader of a pipe goes away.
+    std::signal(SIGPIPE, SIG_DFL);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velloram"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELLORAM_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Highlights each FILE, or standard input when none is given or for -, to standard output."));
+    const QCommandLineOption syntaxOption({QStringLiteral("s"), QStringLiteral("syntax")},
+                                          QStringLiteral("Use the syntax definition NAME (name or alternative name, any case)."),
+                                          QStringLiteral("NAME"));
+    const QCommandLineOption themeOption({QStringLiteral("t"), QStringLiteral("theme")},
+                                         QStringLiteral("Use the theme NAME (default: the dark default theme, or the light one "
+                                                        "when COLORFGBG says the terminal is light)."),
+                                         QStringLiteral("NAME"));
+    const QCommandLineOption formatOption({QStringLiteral("f"), QStringLiteral("format")},
+                                          QStringLiteral("Output format: ansi (24-bit), ansi256 or html (default: ansi when "
+                                                         "COLORTERM is truecolor or 24bit, else ansi256)."),
+                                          QStringLiteral("FORMAT"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("Write to FILE instead of standard output."), QStringLiteral("FILE"));
+    const QCommandLineOption colorOption(QStringLiteral("color"),
+                                         QStringLiteral("Colour ANSI output: auto (only on a terminal), always or never "
+                                                        "(the text unchanged)."),
+                                         QStringLiteral("WHEN"), QStringLiteral("auto"));
+    const QCommandLineOption backgroundOption(QStringLiteral("background"),
+                                              QStringLiteral("Paint the theme's background behind ANSI output."));
+    const QCommandLineOption traceOption(QStringLiteral("trace"),
+                                         QStringLiteral("Trace the highlighting on a terminal; LIST is a comma-separated "
+                                                        "choice of format, region, context and depth."),
+                                         QStringLiteral("LIST"));
+    const QCommandLineOption titleOption(QStringLiteral("title"),
+                                         QStringLiteral("Title of the HTML page (default: the file name)."),
+                                         QStringLiteral("TITLE"));
+    const QCommandLineOption syntaxPathOption(QStringLiteral("syntax-path"),
+                                              QStringLiteral("Also read definitions from DIR/syntax and themes from "
+                                                             "DIR/themes; may be repeated."),
+                                              QStringLiteral("DIR"));
+    const QCommandLineOption listSyntaxesOption({QStringLiteral("l"), QStringLiteral("list-syntaxes")},
+                                                QStringLiteral("List the syntax definitions: name, section, extensions."));
+    const QCommandLineOption allOption(QStringLiteral("all"),
+                                       QStringLiteral("With --list-syntaxes, include hidden definitions."));
+    const QCommandLineOption listThemesOption(QStringLiteral("list-themes"), QStringLiteral("List the themes."));
+    const QCommandLineOption updateDefinitionsOption(
+        QStringLiteral("update-definitions"),
+        QStringLiteral("Download newer syntax definitions from the update server into the user's data directory."));
+    parser.addOptions({syntaxOption, themeOption, formatOption, outputOption, colorOption, backgroundOption,
+                       traceOption, titleOption, syntaxPathOption, listSyntaxesOption, allOption, listThemesOption,
+                       updateDefinitionsOption});
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to highlight; - is standard input."),
+                                 QStringLiteral("[FILE...]"));
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        // Qt names the program as invoked; the usage line names the command.
+        QString help = parser.helpText();
+        help.replace(0, help.indexOf(u'\n'), QStringLiteral("Usage: velloram [options] [FILE...]"));
+        printTo(stdout, help);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        printTo(stdout, QStringLiteral("velloram %1\n").arg(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+
+    std::optional<OutputKind> kind;
+    if (parser.isSet(formatOption)) {
+        const QString value = parser.value(formatOption);
+        if (value == QLatin1String("ansi"))
+            kind = OutputKind::Ansi;
+        else if (value == QLatin1String("ansi256"))
+            kind = OutputKind::Ansi256;
+        else if (value == QLatin1String("html"))
+            kind = OutputKind::Html;
+        else
+            return usageError(QStringLiteral("invalid format %1 (expected ansi, ansi256 or html)").arg(quoted(value)));
+    } else {
+        const QByteArray colorTerm = qgetenv("COLORTERM");
+        kind = colorTerm == "truecolor" || colorTerm == "24bit" ? OutputKind::Ansi : OutputKind::Ansi256;
+    }
+
+    const QString color = parser.value(colorOption);
+    if (color != QLatin1String("auto") && color != QLatin1String("always") && color != QLatin1String("never"))
+        return usageError(QStringLiteral("invalid --color %1 (expected auto, always or never)").arg(quoted(color)));
+
+    AnsiHighlighter::Options options;
+    if (parser.isSet(backgroundOption))
+        options |= AnsiHighlighter::PaintBackground;
+    for (const QString &value : parser.values(traceOption)) {
+        for (const QString &item : value.split(u',')) {
+            if (item == QLatin1String("format"))
+                options |= AnsiHighlighter::ShowFormats;
+            else if (item == QLatin1String("region"))
+                options |= AnsiHighlighter::ShowRegions;
+            else if (item == QLatin1String("context"))
+                options |= AnsiHighlighter::ShowContexts;
+            else if (item == QLatin1String("depth"))
+                options |= AnsiHighlighter::ShowContextDepth;
+            else
+                return usageError(QStringLiteral("invalid --trace item %1 (expected format, region, context or depth)")
+                                      .arg(quoted(item)));
+        }
+    }
+    if (parser.isSet(traceOption) && kind == OutputKind::Html)
+        return usageError(QStringLiteral("--trace needs an ANSI format, not html"));
+
+    Repository repository;
+    for (const QString &path : parser.values(syntaxPathOption))
+        repository.addCustomSearchPath(path);
+
+    if (parser.isSet(updateDefinitionsOption)) {
+        // Every run whose list arrived says something; silence means the list failed.
+        bool listFetched = false;
+        DefinitionDownloader downloader(&repository);
+        QObject::connect(&downloader, &DefinitionDownloader::informationMessage, &app, [&listFetched](const QString &message) {
+            listFetched = true;
+            printTo(stdout, message + u'\n');
+        });
+        QObject::connect(&downloader, &DefinitionDownloader::done, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        downloader.start();
+        QCoreApplication::exec();
+        return listFetched && std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    if (parser.isSet(listSyntaxesOption) || parser.isSet(listThemesOption)) {
+        if (parser.isSet(listSyntaxesOption)) {
+            const bool all = parser.isSet(allOption);
+            for (const Definition &definition : repository.definitions()) {
+                if (!definition.isValid() || (definition.isHidden() && !all))
+                    continue;
+                printTo(stdout, definition.name() + u'\t' + definition.section() + u'\t'
+                                    + definition.extensions().join(u';') + u'\n');
+            }
+        }
+        if (parser.isSet(listThemesOption)) {
+            for (const Theme &theme : repository.themes())
+                printTo(stdout, theme.name() + u'\n');
+        }
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    Definition chosenDefinition;
+    if (parser.isSet(syntaxOption)) {
+        const QString name = parser.value(syntaxOption);
+        chosenDefinition = repository.definitionForName(name);
+        if (!chosenDefinition.isValid()) {
+            QList<std::pair<QString, QStringList>> candidates;
+            for (const Definition &definition : repository.definitions()) {
+                if (definition.isValid() && !definition.isHidden())
+                    candidates.append({definition.name(), QStringList{definition.name()} + definition.alternativeNames()});
+            }
+            fail(unknownNameMessage(QStringLiteral("syntax"), name, closestNames(name, candidates),
+                                    QStringLiteral("--list-syntaxes")));
+            return 1;
+        }
+    }
+
+    Theme theme;
+    if (parser.isSet(themeOption)) {
+        const QString name = parser.value(themeOption);
+        theme = repository.theme(name);
+        if (!theme.isValid()) {
+            QList<std::pair<QString, QStringList>> candidates;
+            for (const Theme &candidate : repository.themes()) {
+                if (!theme.isValid() && candidate.name().compare(name, Qt::CaseInsensitive) == 0)
+                    theme = candidate;
+                candidates.append({candidate.name(), {candidate.name()}});
+            }
+            if (!theme.isValid()) {
+                fail(unknownNameMessage(QStringLiteral("theme"), name, closestNames(name, candidates),
+                                        QStringLiteral("--list-themes")));
+                return 1;
+            }
+        }
+    } else {
+        theme = repository.defaultTheme(terminalIsLight() ? Repository::LightTheme : Repository::DarkTheme);
+    }
+
+    FILE *output = stdout;
+    const QString outputName = parser.value(outputOption);
+    if (parser.isSet(outputOption)) {
+        output = std::fopen(QFile::encodeName(outputName).constData(), "wb");
+        if (!output) {
+            fail(QStringLiteral("cannot write %1: %2").arg(quoted(outputName), QString::fromLocal8Bit(std::strerror(errno))));
+            return 1;
+        }
+    }
+    const bool toTerminal = isatty(fileno(output));
+    if (kind != OutputKind::Html
+        && (color == QLatin1String("never") || (color == QLatin1String("auto") && !toTerminal)))
+        kind = OutputKind::Unchanged;
+    // Someone is watching: show each line as soon as it is done.
+    if (toTerminal)
+        options |= AnsiHighlighter::FlushLines;
+
+    QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        files.append(QStringLiteral("-"));
+
+    QMimeDatabase mimeDatabase;
+    bool anyFailed = false;
+    for (const QString &fileName : std::as_const(files)) {
+        const bool isStdin = fileName == QLatin1String("-");
+        QFile input;
+        bool opened;
+        if (isStdin) {
+            opened = input.open(stdin, QIODevice::ReadOnly);
+        } else {
+            input.setFileName(fileName);
+            opened = !QFileInfo(fileName).isDir() && input.open(QIODevice::ReadOnly);
+        }
+        if (!opened) {
+            const QString reason = !isStdin && QFileInfo(fileName).isDir() ? QStringLiteral("Is a directory")
+                                                                             : input.errorString();
+            fail(QStringLiteral("cannot read %1: %2").arg(quoted(isStdin ? QStringLiteral("standard input") : fileName), reason));
+            anyFailed = true;
+            continue;
+        }
+
+        if (kind == OutputKind::Unchanged) {
+            if (!copyUnchanged(input, output))
+                anyFailed = true;
+            continue;
+        }
+
+        Definition definition = chosenDefinition;
+        if (!definition.isValid() && !isStdin)
+            definition = repository.definitionForFileName(fileName);
+        if (!definition.isValid()) {
+            // Content too, so a shebang or an XML declaration is enough.
+            const QMimeType mime = isStdin ? mimeDatabase.mimeTypeForData(&input)
+                                           : mimeDatabase.mimeTypeForFileNameAndData(fileName, &input);
+            definition = definitionForMime(repository, mime);
+        }
+
+        if (kind == OutputKind::Html) {
+            HtmlHighlighter highlighter;
+            highlighter.setDefinition(definition);
+            highlighter.setTheme(theme);
+            highlighter.setOutputFile(output);
+            QString title = parser.value(titleOption);
+            if (title.isEmpty() && !isStdin)
+                title = QFileInfo(fileName).fileName();
+            highlighter.highlightData(&input, title);
+        } else {
+            AnsiHighlighter highlighter;
+            highlighter.setDefinition(definition);
+            highlighter.setTheme(theme);
+            highlighter.setOutputFile(output);
+            highlighter.highlightData(&input, kind == OutputKind::Ansi256 ? AnsiHighlighter::Palette256 : AnsiHighlighter::Rgb24,
+                                      options);
+        }
+    }
+
+    if (std::fflush(output) != 0 || std::ferror(output)) {
+        fail(QStringLiteral("cannot write %1: %2")
+                 .arg(quoted(parser.isSet(outputOption) ? outputName : QStringLiteral("standard output")),
+                      QString::fromLocal8Bit(std::strerror(errno))));
+        anyFailed = true;
+    }
+    if (output != stdout)
+        std::fclose(output);
+    return anyFailed ? 1 : 0;
+}
