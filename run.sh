@@ -1,22 +1,18 @@
 #!/usr/bin/env bash
-# Builds the library and highlights FILE, printing one line per run:
-# "line offset length format-name".
+# Builds the library and its command-line tool, then highlights FILE on the
+# terminal: ./run.sh [OPTIONS] FILE... passes everything on to velloram.
 set -euo pipefail
 caller=$PWD
-cd "$(dirname "$0")"
+root=$(cd "$(dirname "$0")" && pwd)
+cd "$root"
 source tools/setup.sh
 
-usage() {
-    echo "usage: ./run.sh FILE   (prints the runs of FILE as: line offset length format-name)" >&2
-    exit 2
-}
-(($# <= 1)) || usage
-file=${1:-}
-[[ -z "$file" || "$file" == /* ]] || file=$caller/$file
-
-# Set-up and build messages go to stderr so that stdout holds only the runs.
+# Set-up and build messages go to stderr so that stdout holds only the output.
 velloram_ensure_packages >&2
 velloram_build build >&2
 
-[[ -n "$file" ]] || usage
-exec build/tools/velloram/velloram "$file"
+cd "$caller"
+if (($# == 0)); then
+    exec "$root/build/tools/velloram/velloram" --help
+fi
+exec "$root/build/tools/velloram/velloram" "$@"
