@@ -110,5 +110,7 @@ public:
     bool hidden = false;
 
     QSet<State> canonicalStates;
+    // Stack entries held by canonicalStates, which bound it as well as its size.
+    qsizetype canonicalStackEntries = 0;
 };
 }

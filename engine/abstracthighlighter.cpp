@@ -11,6 +11,8 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace Velloram
 {
 namespace
@@ -20,10 +22,79 @@ constexpr int MaxPassesAtOffset = 1024;
 constexpr int MaxLineSwitches = 1025;
 // Beyond this the set of canonical states starts over, so it cannot grow without end.
 constexpr qsizetype MaxCanonicalStates = 65536;
+// States of deep stacks are large: the stack entries the set holds are bounded too.
+constexpr qsizetype MaxCanonicalStackEntries = qsizetype(1) << 20;
 
-struct SkipEntry {
-    const Rule *rule;
-    int offset;
+// Rule identity to skip offset for one line. Long definitions leave many
+// entries per line, so a small open-addressing table instead of a list.
+class SkipTable
+{
+public:
+    SkipTable() { m_slots.resize(InlineSlots); }
+
+    // The stored skip offset, 0 when there is none.
+    int value(const Rule *rule) const
+    {
+        for (qsizetype i = slotOf(rule);; i = (i + 1) & mask()) {
+            const Slot &slot = m_slots[i];
+            if (slot.rule == rule)
+                return slot.offset;
+            if (!slot.rule)
+                return 0;
+        }
+    }
+
+    void set(const Rule *rule, int offset)
+    {
+        for (qsizetype i = slotOf(rule);; i = (i + 1) & mask()) {
+            Slot &slot = m_slots[i];
+            if (slot.rule == rule) {
+                slot.offset = offset;
+                return;
+            }
+            if (!slot.rule) {
+                slot = Slot{rule, offset};
+                if (++m_used * 2 > m_slots.size())
+                    grow();
+                return;
+            }
+        }
+    }
+
+    void clear()
+    {
+        if (!m_used)
+            return;
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_used = 0;
+    }
+
+private:
+    struct Slot {
+        const Rule *rule = nullptr;
+        int offset = 0;
+    };
+    static constexpr qsizetype InlineSlots = 128;
+
+    qsizetype mask() const { return m_slots.size() - 1; }
+    qsizetype slotOf(const Rule *rule) const
+    {
+        return qsizetype((quintptr(rule) >> 4) * quintptr(0x9e3779b97f4a7c15ULL) >> 40) & mask();
+    }
+    void grow()
+    {
+        QVarLengthArray<Slot, InlineSlots> old = std::move(m_slots);
+        m_slots.clear();
+        m_slots.resize(old.size() * 2);
+        m_used = 0;
+        for (const Slot &slot : old) {
+            if (slot.rule)
+                set(slot.rule, slot.offset);
+        }
+    }
+
+    QVarLengthArray<Slot, InlineSlots> m_slots;
+    qsizetype m_used = 0;
 };
 
 // The state being built for the next line; copied from the caller's on first change.
@@ -60,6 +131,23 @@ inline bool continuesRun(const Format &a, const Format &b)
     const FormatPrivate *pa = FormatPrivate::get(a);
     const FormatPrivate *pb = FormatPrivate::get(b);
     return pa == pb || pa->id == pb->id;
+}
+
+// The regular-expression rules promise the matcher valid UTF-16, on which it
+// relies for memory safety: lone surrogates become replacement characters,
+// which keeps every offset.
+QString withoutLoneSurrogates(QStringView text)
+{
+    QString repaired = text.toString();
+    QChar *c = repaired.data();
+    const qsizetype size = repaired.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (c[i].isHighSurrogate() && i + 1 < size && c[i + 1].isLowSurrogate())
+            ++i;
+        else if (c[i].isSurrogate())
+            c[i] = QChar::ReplacementCharacter;
+    }
+    return repaired;
 }
 
 int firstNonSpaceIndex(QStringView text)
@@ -138,14 +226,21 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
     const Definition definition = d->m_definition;
     DefinitionData *defData = DefinitionData::get(definition);
     const int length = int(text.size());
+    QString repaired;
+    if (!text.isValidUtf16()) {
+        repaired = withoutLoneSurrogates(text);
+        text = repaired;
+    }
 
     if (!definition.isValid() || !defData->isLoaded()) {
         applyFormat(0, length, Format());
         return State();
     }
 
-    if (defData->canonicalStates.size() > MaxCanonicalStates)
+    if (defData->canonicalStates.size() > MaxCanonicalStates || defData->canonicalStackEntries > MaxCanonicalStackEntries)
         defData->canonicalStates.clear();
+    if (defData->canonicalStates.isEmpty())
+        defData->canonicalStackEntries = 0;
 
     WorkingState ws{state, StateData::get(state), true};
     if (ws.data && ws.data->definitionId != defData->id) {
@@ -181,7 +276,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         const Format *runFormat = &ws.data->topContext()->attributeFormat();
         bool lineContinue = false;
         int firstNonSpace = -1;
-        QVarLengthArray<SkipEntry, 8> ruleSkipTable;
+        SkipTable ruleSkipTable;
         QStringList skipTableCaptures;
 
         while (offset < length) {
@@ -203,8 +298,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             int newOffset = offset;
             const Format *newFormat = nullptr;
 
-            for (const auto &rulePointer : context->rules()) {
-                const Rule *rule = rulePointer.get();
+            // Only the rules that can match the character at the offset are tried.
+            for (const Rule *rule : context->rulesFor(text[offset])) {
                 if (rule->column() >= 0 && rule->column() != offset)
                     continue;
                 if (rule->firstNonSpace()) {
@@ -220,30 +315,19 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                     if (rule->isDynamic() && skipTableCaptures != captures) {
                         ruleSkipTable.clear();
                     } else {
-                        for (const SkipEntry &entry : ruleSkipTable) {
-                            if (entry.rule == rule) {
-                                skipOffset = entry.offset;
-                                break;
-                            }
-                        }
+                        skipOffset = ruleSkipTable.value(rule);
                         if (skipOffset < 0 || skipOffset > offset)
                             continue;
                     }
+                    // Its match could only start later, where it is tried anyway.
+                    if (rule->searchesPast(text[offset]))
+                        continue;
                 }
 
                 RuleMatch match = rule->matchAt(text, offset, captures, cache);
 
                 if (match.skipOffset < 0 || match.skipOffset > skipOffset) {
-                    bool stored = false;
-                    for (SkipEntry &entry : ruleSkipTable) {
-                        if (entry.rule == rule) {
-                            entry.offset = match.skipOffset;
-                            stored = true;
-                            break;
-                        }
-                    }
-                    if (!stored)
-                        ruleSkipTable.append(SkipEntry{rule, match.skipOffset});
+                    ruleSkipTable.set(rule, match.skipOffset);
                     if (rule->isDynamic())
                         skipTableCaptures = captures;
                 }
@@ -316,6 +400,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
     if (it != canonicalStates.cend())
         return *it;
     canonicalStates.insert(ws.state);
+    defData->canonicalStackEntries += ws.data->size();
     return ws.state;
 }
 }

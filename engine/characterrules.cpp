@@ -48,6 +48,7 @@ int scanEscape(QStringView text, int p)
 AnyChar::AnyChar(QStringView characters)
     : m_characters(characters)
 {
+    setStartChars([this](QChar c) { return m_characters.contains(c); }, true);
 }
 
 RuleMatch AnyChar::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -61,6 +62,8 @@ DetectChar::DetectChar(QChar character, bool dynamic)
     m_dynamic = dynamic;
     if (dynamic)
         m_captureIndex = character.digitValue() - 1;
+    else
+        setStartChar(character);
 }
 
 RuleMatch DetectChar::matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &) const
@@ -77,6 +80,7 @@ Detect2Chars::Detect2Chars(QChar character, QChar character1)
     : m_char(character)
     , m_char1(character1)
 {
+    setStartChar(character);
 }
 
 RuleMatch Detect2Chars::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -86,6 +90,11 @@ RuleMatch Detect2Chars::matchAt(QStringView text, int offset, const QStringList 
     return offset;
 }
 
+DetectSpaces::DetectSpaces()
+{
+    setStartChars([](QChar c) { return c.isSpace(); }, true);
+}
+
 RuleMatch DetectSpaces::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
 {
     const int n = int(text.size());
@@ -93,6 +102,11 @@ RuleMatch DetectSpaces::matchAt(QStringView text, int offset, const QStringList 
     while (p < n && text[p].isSpace())
         ++p;
     return p;
+}
+
+DetectIdentifier::DetectIdentifier()
+{
+    setStartChars([](QChar c) { return isAsciiLetter(c) || c == QLatin1Char('_'); }, true);
 }
 
 RuleMatch DetectIdentifier::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -119,6 +133,7 @@ RuleMatch DetectIdentifier::matchAt(QStringView text, int offset, const QStringL
 LineContinue::LineContinue(QChar character)
     : m_char(character)
 {
+    setStartChar(character);
 }
 
 RuleMatch LineContinue::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -131,6 +146,7 @@ RangeDetect::RangeDetect(QChar begin, QChar end)
     : m_begin(begin)
     , m_end(end)
 {
+    setStartChar(begin);
 }
 
 RuleMatch RangeDetect::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -139,6 +155,11 @@ RuleMatch RangeDetect::matchAt(QStringView text, int offset, const QStringList &
         return offset;
     const qsizetype end = text.indexOf(m_end, offset + 1);
     return end < 0 ? offset : int(end) + 1;
+}
+
+HlCChar::HlCChar()
+{
+    setStartChar(QLatin1Char('\''));
 }
 
 RuleMatch HlCChar::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -153,6 +174,11 @@ RuleMatch HlCChar::matchAt(QStringView text, int offset, const QStringList &, Co
         next = offset + 2;
     }
     return next < n && text[next] == QLatin1Char('\'') ? next + 1 : offset;
+}
+
+HlCStringChar::HlCStringChar()
+{
+    setStartChar(QLatin1Char('\\'));
 }
 
 RuleMatch HlCStringChar::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const

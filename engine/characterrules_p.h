@@ -42,12 +42,14 @@ private:
 class DetectSpaces final : public Rule
 {
 public:
+    DetectSpaces();
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 };
 
 class DetectIdentifier final : public Rule
 {
 public:
+    DetectIdentifier();
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 };
 
@@ -76,6 +78,7 @@ private:
 class HlCChar final : public Rule
 {
 public:
+    HlCChar();
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 };
 
@@ -83,6 +86,7 @@ public:
 class HlCStringChar final : public Rule
 {
 public:
+    HlCStringChar();
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 };
 }

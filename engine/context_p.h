@@ -2,6 +2,7 @@
 
 #include <Velloram/format.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,16 @@ public:
     bool stopEmptyLineContextSwitchLoop() const { return m_stopEmptyLineContextSwitchLoop; }
     bool indentationBasedFoldingEnabled() const { return m_indentationBasedFolding; }
 
+    // The rules, in list order, that can match at an offset holding c; built on
+    // first use, when the rule list is final.
+    const std::vector<const Rule *> &rulesFor(QChar c) const
+    {
+        if (!m_dispatchBuilt)
+            buildDispatch();
+        const char16_t u = c.unicode();
+        return m_buckets[m_bucketOf[u < 128 ? u : 128]];
+    }
+
     // Filled by context resolution (contextresolver.cpp).
     std::vector<std::shared_ptr<Rule>> m_rules;
     QString m_name;
@@ -58,5 +69,13 @@ public:
     bool m_hasDynamicRule = false;
     bool m_stopEmptyLineContextSwitchLoop = true;
     bool m_indentationBasedFolding = false;
+
+private:
+    void buildDispatch() const;
+
+    // One bucket per distinct rule selection; slots 0-127 are the ASCII codes, 128 the rest.
+    mutable std::vector<std::vector<const Rule *>> m_buckets;
+    mutable std::array<quint8, 129> m_bucketOf{};
+    mutable bool m_dispatchBuilt = false;
 };
 }

@@ -5,6 +5,8 @@
 #include "repository.h"
 #include "rule_p.h"
 
+#include <algorithm>
+
 namespace Velloram
 {
 namespace
@@ -216,5 +218,24 @@ void expandIncludes(Context &context, DefinitionData &definition)
 
     context.m_resolveState = Context::ResolveState::Resolved;
 }
+}
+
+void Context::buildDispatch() const
+{
+    m_buckets.clear();
+    for (int slot = 0; slot <= 128; ++slot) {
+        // Slot 128 stands for every non-ASCII character.
+        const QChar c = slot < 128 ? QChar(char16_t(slot)) : QChar(char16_t(0x100));
+        std::vector<const Rule *> selection;
+        for (const auto &rule : m_rules) {
+            if (rule->canStartWith(c))
+                selection.push_back(rule.get());
+        }
+        auto it = std::find(m_buckets.begin(), m_buckets.end(), selection);
+        if (it == m_buckets.end())
+            it = m_buckets.insert(m_buckets.end(), std::move(selection));
+        m_bucketOf[std::size_t(slot)] = quint8(it - m_buckets.begin());
+    }
+    m_dispatchBuilt = true;
 }
 }

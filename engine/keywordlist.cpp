@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,6 +24,21 @@ struct KeywordLess {
         return a.compare(b, caseSensitivity) < 0;
     }
 };
+
+// The same order for exact comparison, by UTF-16 code units, without the call into Qt.
+struct ExactKeywordLess {
+    bool operator()(QStringView a, QStringView b) const
+    {
+        if (a.size() != b.size())
+            return a.size() < b.size();
+        return std::u16string_view(a.utf16(), std::size_t(a.size())) < std::u16string_view(b.utf16(), std::size_t(b.size()));
+    }
+};
+
+inline quint64 lengthBit(qsizetype length)
+{
+    return quint64(1) << std::min<qsizetype>(length, 63);
+}
 }
 
 void KeywordList::load(QXmlStreamReader &reader)
@@ -64,23 +80,39 @@ void KeywordList::buildLookup(Qt::CaseSensitivity caseSensitivity)
     if (!lookup.empty())
         return;
     lookup.reserve(m_keywords.size());
-    for (const QString &keyword : std::as_const(m_keywords))
+    quint64 lengths = 0;
+    for (const QString &keyword : std::as_const(m_keywords)) {
         lookup.emplace_back(keyword);
-    std::sort(lookup.begin(), lookup.end(), KeywordLess{caseSensitivity});
+        lengths |= lengthBit(keyword.size());
+    }
+    if (caseSensitivity == Qt::CaseSensitive)
+        std::sort(lookup.begin(), lookup.end(), ExactKeywordLess{});
+    else
+        std::sort(lookup.begin(), lookup.end(), KeywordLess{caseSensitivity});
+    (caseSensitivity == Qt::CaseSensitive ? m_caseSensitiveLengths : m_caseInsensitiveLengths) = lengths;
 }
 
 bool KeywordList::contains(QStringView word, Qt::CaseSensitivity caseSensitivity) const
 {
-    const auto &lookup = caseSensitivity == Qt::CaseSensitive ? m_caseSensitiveLookup : m_caseInsensitiveLookup;
+    if (caseSensitivity == Qt::CaseSensitive) {
+        if (!(m_caseSensitiveLengths & lengthBit(word.size())))
+            return false;
+        const ExactKeywordLess less;
+        const auto it = std::lower_bound(m_caseSensitiveLookup.begin(), m_caseSensitiveLookup.end(), word, less);
+        return it != m_caseSensitiveLookup.end() && !less(word, *it);
+    }
+    if (!(m_caseInsensitiveLengths & lengthBit(word.size())))
+        return false;
     const KeywordLess less{caseSensitivity};
-    const auto it = std::lower_bound(lookup.begin(), lookup.end(), word, less);
-    return it != lookup.end() && !less(word, *it);
+    const auto it = std::lower_bound(m_caseInsensitiveLookup.begin(), m_caseInsensitiveLookup.end(), word, less);
+    return it != m_caseInsensitiveLookup.end() && !less(word, *it);
 }
 
 void KeywordList::setKeywordList(const QStringList &keywords)
 {
     m_caseSensitiveLookup.clear();
     m_caseInsensitiveLookup.clear();
+    m_caseSensitiveLengths = m_caseInsensitiveLengths = 0;
     m_keywords = keywords;
     buildLookup(m_caseSensitivity);
 }

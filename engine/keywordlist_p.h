@@ -41,5 +41,9 @@ private:
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
     std::vector<QStringView> m_caseSensitiveLookup;
     std::vector<QStringView> m_caseInsensitiveLookup;
+    // Bit k: some word of the lookup has length k (63: 63 or more); most words
+    // of a line are no keyword and fail here without a search.
+    quint64 m_caseSensitiveLengths = 0;
+    quint64 m_caseInsensitiveLengths = 0;
 };
 }

@@ -13,6 +13,7 @@ KeywordListRule::KeywordListRule(const DelimiterSet &delimiters, const KeywordLi
     , m_caseSensitivity(caseSensitivity)
 {
     m_reportsSkipOffset = true;
+    setStartChars([this](QChar c) { return !m_delimiters.contains(c); }, true);
 }
 
 std::shared_ptr<Rule> KeywordListRule::create(DefinitionData &definition, const RuleData &rule, QStringView contextName,

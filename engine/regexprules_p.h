@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <bitset>
+
 namespace Velloram
 {
 // Expressions are prepared on their first attempt, when every context is
@@ -19,6 +21,10 @@ private:
 
     mutable QRegularExpression m_regexp;
     mutable bool m_prepared = false;
+    // Characters a match can start with, when the pattern's first item tells.
+    bool m_startKnown = false;
+    bool m_startsNonAscii = true;
+    std::bitset<128> m_startSet;
 };
 
 // The pattern holds %1 ... %n placeholders, replaced by the escaped captures.

@@ -20,6 +20,28 @@ IncludeRules *Rule::asIncludeRules()
     return m_type == Type::IncludeRules ? static_cast<IncludeRules *>(this) : nullptr;
 }
 
+void Rule::setStartChar(QChar c, Qt::CaseSensitivity cs)
+{
+    // A surrogate folds together with its pair: nothing certain about the first unit.
+    if (c.isSurrogate())
+        return;
+    m_startChars.reset();
+    if (cs == Qt::CaseSensitive) {
+        if (c.unicode() < 128)
+            m_startChars.set(c.unicode());
+        m_startsNonAscii = c.unicode() >= 128;
+        return;
+    }
+    // Case folding can map non-ASCII characters onto ASCII ones (KELVIN SIGN), so
+    // the non-ASCII side always stays open.
+    const char32_t folded = QChar::toCaseFolded(char32_t(c.unicode()));
+    for (char16_t a = 0; a < 128; ++a) {
+        if (QChar::toCaseFolded(char32_t(a)) == folded)
+            m_startChars.set(a);
+    }
+    m_startsNonAscii = true;
+}
+
 static DelimiterSet ruleDelimiters(const DefinitionData &definition, const RuleData &rule)
 {
     DelimiterSet delimiters = definition.wordDelimiters;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <bitset>
 #include <memory>
 
 namespace Velloram
@@ -68,7 +69,47 @@ public:
 
     IncludeRules *asIncludeRules();
 
+    // False only when the rule cannot match at an offset holding c; set at load
+    // time so the line loop need not call rules that are bound to fail.
+    bool canStartWith(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        return u < 128 ? m_startChars.test(u) : m_startsNonAscii;
+    }
+
+    // True when a search from an offset holding c would find nothing that a
+    // search from a later offset does not find as well: the loop need not
+    // call the rule there. Known only for prepared, valid expressions.
+    bool searchesPast(QChar c) const
+    {
+        if (!m_hasSearchStart)
+            return false;
+        const char16_t u = c.unicode();
+        return u < 128 ? !m_searchStart.test(u) : !m_searchStartsNonAscii;
+    }
+
 protected:
+    Rule() { m_startChars.set(); }
+    void setSearchStart(const std::bitset<128> &ascii, bool nonAscii) const
+    {
+        m_searchStart = ascii;
+        m_searchStartsNonAscii = nonAscii;
+        m_hasSearchStart = true;
+    }
+    // The rule matches only where the text starts with c (under cs).
+    void setStartChar(QChar c, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    // The rule matches only at ASCII characters for which ascii holds, or at any non-ASCII one if nonAscii.
+    template<typename Predicate>
+    void setStartChars(Predicate ascii, bool nonAscii)
+    {
+        m_startChars.reset();
+        for (char16_t a = 0; a < 128; ++a) {
+            if (ascii(QChar(a)))
+                m_startChars.set(a);
+        }
+        m_startsNonAscii = nonAscii;
+    }
+
     Format m_attributeFormat;
     ContextChange m_context;
     int m_column = -1;
@@ -79,6 +120,11 @@ protected:
     bool m_lookAhead = false;
     bool m_reportsSkipOffset = false;
     bool m_dynamic = false;
+    bool m_startsNonAscii = true;
+    mutable bool m_hasSearchStart = false;
+    mutable bool m_searchStartsNonAscii = true;
+    std::bitset<128> m_startChars;
+    mutable std::bitset<128> m_searchStart;
 
 private:
     // Loads the common fields from the record; false when the rule must be dropped.

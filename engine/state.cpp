@@ -5,6 +5,12 @@
 
 namespace Velloram
 {
+namespace
+{
+// Deeper than any real nesting; pushes beyond it are dropped.
+constexpr qsizetype MaxDepth = 4096;
+}
+
 StateData *StateData::reset(State &state)
 {
     auto *data = new StateData;
@@ -21,6 +27,10 @@ StateData *StateData::detach(State &state)
 
 void StateData::push(const Context *context, QStringList &&captures)
 {
+    // Every line's state is a copy of the stack; a definition that pushes
+    // without popping must not make each copy grow with the document.
+    if (m_contextStack.size() >= MaxDepth)
+        return;
     m_contextStack.emplaceBack(StackEntry{context, std::move(captures)});
 }
 

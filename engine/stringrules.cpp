@@ -35,6 +35,8 @@ StringDetect::StringDetect(const QString &string, Qt::CaseSensitivity caseSensit
     : m_string(string)
     , m_caseSensitivity(caseSensitivity)
 {
+    if (!string.isEmpty())
+        setStartChar(string.front(), caseSensitivity);
 }
 
 RuleMatch StringDetect::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -59,6 +61,8 @@ WordDetect::WordDetect(const DelimiterSet &delimiters, const QString &word, Qt::
     , m_word(word)
     , m_caseSensitivity(caseSensitivity)
 {
+    if (!word.isEmpty())
+        setStartChar(word.front(), caseSensitivity);
 }
 
 RuleMatch WordDetect::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -81,6 +85,7 @@ RuleMatch WordDetect::matchAt(QStringView text, int offset, const QStringList &,
 Int::Int(const DelimiterSet &delimiters)
     : m_delimiters(delimiters)
 {
+    setStartChars(isDigit, false);
 }
 
 RuleMatch Int::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -93,6 +98,7 @@ RuleMatch Int::matchAt(QStringView text, int offset, const QStringList &, Compil
 Float::Float(const DelimiterSet &delimiters)
     : m_delimiters(delimiters)
 {
+    setStartChars([](QChar c) { return isDigit(c) || c == QLatin1Char('.'); }, false);
 }
 
 RuleMatch Float::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -119,6 +125,7 @@ RuleMatch Float::matchAt(QStringView text, int offset, const QStringList &, Comp
 HlCOct::HlCOct(const DelimiterSet &delimiters)
     : m_delimiters(delimiters)
 {
+    setStartChar(QLatin1Char('0'));
 }
 
 RuleMatch HlCOct::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -133,6 +140,7 @@ RuleMatch HlCOct::matchAt(QStringView text, int offset, const QStringList &, Com
 HlCHex::HlCHex(const DelimiterSet &delimiters)
     : m_delimiters(delimiters)
 {
+    setStartChar(QLatin1Char('0'));
 }
 
 RuleMatch HlCHex::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const

@@ -387,6 +387,11 @@ void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Option
         d->output << QStringLiteral("\x1b[0m");
 
     d->output.flush();
+    // A full disk shows only here; without a word the output would be lost
+    // silently. A caller's stdio handle is the caller's to check.
+    if (d->output.status() == QTextStream::WriteFailed && !d->outputFile.fileName().isEmpty())
+        qCWarning(Log) << "Failed to write output file" << d->outputFile.fileName() << ":" << d->outputFile.errorString();
+    d->output.resetStatus();
     d->output.setDevice(nullptr);
     d->outputFile.close();
     d->styleCodes.clear();

@@ -22,7 +22,8 @@ class AnsiHighlighterPrivate;
 class VELLORAM_EXPORT AnsiHighlighter : public AbstractHighlighter
 {
 public:
-    enum AnsiFormat {
+    // Fixed underlying type: any value may arrive, and unknown ones mean Rgb24.
+    enum AnsiFormat : int {
         Rgb24 = 0,
         // Nearest entry of the xterm 256-colour palette (16 to 255).
         Palette256 = 1,

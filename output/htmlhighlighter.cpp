@@ -170,6 +170,10 @@ void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
 
     out << "</pre></body></html>\n";
     out.flush();
+    // A full disk shows only here; without a word the page would be lost
+    // silently. A caller's stdio handle is the caller's to check.
+    if (out.status() == QTextStream::WriteFailed && d->outputFile && out.device() == d->outputFile.get())
+        qCWarning(Log) << "Failed to write output file" << d->outputFile->fileName() << ":" << d->outputFile->errorString();
     d->output.reset();
     d->outputFile.reset();
 }

@@ -2,38 +2,35 @@
 
 namespace Velloram
 {
-namespace
-{
-// c and w are the last unconsumed positions of candidate and pattern; -1 means
-// used up. Working from the end decides the common "*.ext" patterns in one pass.
-bool matchBackwards(QStringView candidate, qsizetype c, QStringView wildcard, qsizetype w)
-{
-    for (; w >= 0; --w) {
-        const QChar p = wildcard[w];
-        if (p == u'*') {
-            if (c < 0)
-                continue;
-            if (w == 0)
-                return true;
-            // The star takes everything left first, then less and less.
-            for (qsizetype j = -1; j <= c; ++j) {
-                if (matchBackwards(candidate, j, wildcard, w - 1))
-                    return true;
-            }
-            return false;
-        }
-        if (c < 0)
-            return false;
-        if (p != u'?' && candidate[c] != p)
-            return false;
-        --c;
-    }
-    return c == -1;
-}
-}
-
 bool WildcardMatcher::exactMatch(QStringView candidate, QStringView wildcard)
 {
-    return matchBackwards(candidate, candidate.size() - 1, wildcard, wildcard.size() - 1);
+    // From the end backwards, where file names differ, so "*.ext" is decided
+    // in one pass. A mismatch returns to the last star seen and lets it take
+    // one more code unit: only that star can change the outcome, which keeps
+    // the cost at candidate times pattern length however many stars there are.
+    qsizetype c = candidate.size() - 1;
+    qsizetype w = wildcard.size() - 1;
+    qsizetype starW = -1;
+    qsizetype starC = -1;
+    bool haveStar = false;
+    while (c >= 0) {
+        if (w >= 0 && wildcard[w] == u'*') {
+            haveStar = true;
+            starW = w;
+            starC = c;
+            --w;
+        } else if (w >= 0 && (wildcard[w] == u'?' || wildcard[w] == candidate[c])) {
+            --w;
+            --c;
+        } else if (haveStar) {
+            w = starW - 1;
+            c = --starC;
+        } else {
+            return false;
+        }
+    }
+    while (w >= 0 && wildcard[w] == u'*')
+        --w;
+    return w < 0;
 }
 }

@@ -7,14 +7,19 @@ VELLORAM_PACKAGES=(
     qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtquick-window
     openssl
 )
+# Only for fuzz/run.sh: libFuzzer and the sanitizer runtimes come with clang.
+VELLORAM_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# velloram_ensure_packages [PACKAGES...]: the given ones, by default VELLORAM_PACKAGES.
 velloram_ensure_packages() {
+    local wanted=("$@")
+    ((${#wanted[@]} > 0)) || wanted=("${VELLORAM_PACKAGES[@]}")
     if ! command -v dpkg-query >/dev/null 2>&1; then
         echo "dpkg-query not found: not a Debian system, skipping the package check." >&2
         return 0
     fi
     local missing=() package
-    for package in "${VELLORAM_PACKAGES[@]}"; do
+    for package in "${wanted[@]}"; do
         if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]]; then
             missing+=("$package")
         fi

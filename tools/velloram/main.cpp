@@ -15,7 +15,13 @@
 #include <QMimeDatabase>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -142,7 +148,136 @@ bool copyUnchanged(QIODevice &input, FILE *output)
 }
 
 enum class OutputKind { Ansi, Ansi256, Html, Unchanged };
+
+struct Job {
+    OutputKind kind;
+    AnsiHighlighter::Options options;
+    QString title;
+};
+
+// Highlights one file (or standard input for "-") to output; false when it
+// failed, with the message for standard error in error (empty when already said).
+bool highlightOne(Repository &repository, const Definition &chosenDefinition, const Theme &theme, QMimeDatabase &mimeDatabase,
+                  const Job &job, const QString &fileName, FILE *output, QString *error)
+{
+    const bool isStdin = fileName == QLatin1String("-");
+    QFile input;
+    bool opened;
+    if (isStdin) {
+        opened = input.open(stdin, QIODevice::ReadOnly);
+    } else {
+        input.setFileName(fileName);
+        opened = !QFileInfo(fileName).isDir() && input.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        const QString reason = !isStdin && QFileInfo(fileName).isDir() ? QStringLiteral("Is a directory") : input.errorString();
+        *error = QStringLiteral("cannot read %1: %2").arg(quoted(isStdin ? QStringLiteral("standard input") : fileName), reason);
+        return false;
+    }
+
+    if (job.kind == OutputKind::Unchanged)
+        return copyUnchanged(input, output);
+
+    Definition definition = chosenDefinition;
+    if (!definition.isValid() && !isStdin)
+        definition = repository.definitionForFileName(fileName);
+    if (!definition.isValid()) {
+        // Content too, so a shebang or an XML declaration is enough.
+        const QMimeType mime = isStdin ? mimeDatabase.mimeTypeForData(&input) : mimeDatabase.mimeTypeForFileNameAndData(fileName, &input);
+        definition = definitionForMime(repository, mime);
+    }
+
+    if (job.kind == OutputKind::Html) {
+        HtmlHighlighter highlighter;
+        highlighter.setDefinition(definition);
+        highlighter.setTheme(theme);
+        highlighter.setOutputFile(output);
+        QString title = job.title;
+        if (title.isEmpty() && !isStdin)
+            title = QFileInfo(fileName).fileName();
+        highlighter.highlightData(&input, title);
+    } else {
+        AnsiHighlighter highlighter;
+        highlighter.setDefinition(definition);
+        highlighter.setTheme(theme);
+        highlighter.setOutputFile(output);
+        highlighter.highlightData(&input, job.kind == OutputKind::Ansi256 ? AnsiHighlighter::Palette256 : AnsiHighlighter::Rgb24,
+                                  job.options);
+    }
+    return true;
 }
+
+// -j: each worker thread has its own Repository (a repository and what it
+// loads serve one thread at a time) and highlights whole files into memory;
+// this thread writes them out in the order given, each as soon as it is done.
+bool highlightInParallel(qsizetype workers, const QStringList &searchPaths, const QString &definitionName, bool definitionChosen,
+                         const QString &themeName, const Job &job, const QStringList &files, FILE *output)
+{
+    struct Result {
+        QByteArray bytes;
+        QString error;
+        bool ok = false;
+        bool done = false;
+    };
+    std::vector<Result> results(std::size_t(files.size()));
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<qsizetype> next{0};
+    Job workerJob = job;
+    // Whole files are written at once, so flushing per line buys nothing.
+    workerJob.options &= ~AnsiHighlighter::Options(AnsiHighlighter::FlushLines);
+
+    auto work = [&]() {
+        Repository repository;
+        for (const QString &path : searchPaths)
+            repository.addCustomSearchPath(path);
+        const Definition chosen = definitionChosen ? repository.definitionForName(definitionName) : Definition();
+        const Theme theme = repository.theme(themeName);
+        QMimeDatabase mimeDatabase;
+        for (qsizetype i; (i = next.fetch_add(1)) < files.size();) {
+            Result result;
+            char *buffer = nullptr;
+            size_t size = 0;
+            FILE *memory = open_memstream(&buffer, &size);
+            if (memory) {
+                result.ok = highlightOne(repository, chosen, theme, mimeDatabase, workerJob, files[i], memory, &result.error);
+                if (std::fclose(memory) != 0)
+                    result.ok = false;
+                result.bytes = QByteArray(buffer, qsizetype(size));
+                std::free(buffer);
+            } else {
+                result.error = QStringLiteral("cannot buffer %1: %2").arg(quoted(files[i]), QString::fromLocal8Bit(std::strerror(errno)));
+            }
+            std::lock_guard lock(mutex);
+            result.done = true;
+            results[std::size_t(i)] = std::move(result);
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (qsizetype t = 0; t < workers; ++t)
+        threads.emplace_back(work);
+
+    bool allOk = true;
+    for (Result &result : results) {
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&result] { return result.done; });
+        }
+        if (!result.bytes.isEmpty() && std::fwrite(result.bytes.constData(), 1, size_t(result.bytes.size()), output) != size_t(result.bytes.size()))
+            allOk = false;
+        if (!result.error.isEmpty())
+            fail(result.error);
+        if (!result.ok)
+            allOk = false;
+        result.bytes = QByteArray();
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    return allOk;
+}
+}
+
 
 int main(int argc, char *argv[])
 {
@@ -194,9 +329,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption updateDefinitionsOption(
         QStringLiteral("update-definitions"),
         QStringLiteral("Download newer syntax definitions from the update server into the user's data directory."));
+    const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")},
+                                        QStringLiteral("Highlight the files on N threads; the output keeps their order."),
+                                        QStringLiteral("N"));
     parser.addOptions({syntaxOption, themeOption, formatOption, outputOption, colorOption, backgroundOption,
                        traceOption, titleOption, syntaxPathOption, listSyntaxesOption, allOption, listThemesOption,
-                       updateDefinitionsOption});
+                       updateDefinitionsOption, jobsOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to highlight; - is standard input."),
@@ -256,6 +394,13 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(traceOption) && kind == OutputKind::Html)
         return usageError(QStringLiteral("--trace needs an ANSI format, not html"));
+    int jobs = 1;
+    if (parser.isSet(jobsOption)) {
+        bool ok = false;
+        jobs = parser.value(jobsOption).toInt(&ok);
+        if (!ok || jobs < 1)
+            return usageError(QStringLiteral("invalid -j %1 (expected a number of threads, 1 or more)").arg(quoted(parser.value(jobsOption))));
+    }
 
     Repository repository;
     for (const QString &path : parser.values(syntaxPathOption))
@@ -350,59 +495,22 @@ int main(int argc, char *argv[])
     if (files.isEmpty())
         files.append(QStringLiteral("-"));
 
-    QMimeDatabase mimeDatabase;
+    const Job job{*kind, options, parser.value(titleOption)};
     bool anyFailed = false;
-    for (const QString &fileName : std::as_const(files)) {
-        const bool isStdin = fileName == QLatin1String("-");
-        QFile input;
-        bool opened;
-        if (isStdin) {
-            opened = input.open(stdin, QIODevice::ReadOnly);
-        } else {
-            input.setFileName(fileName);
-            opened = !QFileInfo(fileName).isDir() && input.open(QIODevice::ReadOnly);
-        }
-        if (!opened) {
-            const QString reason = !isStdin && QFileInfo(fileName).isDir() ? QStringLiteral("Is a directory")
-                                                                             : input.errorString();
-            fail(QStringLiteral("cannot read %1: %2").arg(quoted(isStdin ? QStringLiteral("standard input") : fileName), reason));
-            anyFailed = true;
-            continue;
-        }
-
-        if (kind == OutputKind::Unchanged) {
-            if (!copyUnchanged(input, output))
+    if (jobs <= 1 || files.size() < 2) {
+        QMimeDatabase mimeDatabase;
+        for (const QString &fileName : std::as_const(files)) {
+            QString error;
+            if (!highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, fileName, output, &error)) {
+                if (!error.isEmpty())
+                    fail(error);
                 anyFailed = true;
-            continue;
+            }
         }
-
-        Definition definition = chosenDefinition;
-        if (!definition.isValid() && !isStdin)
-            definition = repository.definitionForFileName(fileName);
-        if (!definition.isValid()) {
-            // Content too, so a shebang or an XML declaration is enough.
-            const QMimeType mime = isStdin ? mimeDatabase.mimeTypeForData(&input)
-                                           : mimeDatabase.mimeTypeForFileNameAndData(fileName, &input);
-            definition = definitionForMime(repository, mime);
-        }
-
-        if (kind == OutputKind::Html) {
-            HtmlHighlighter highlighter;
-            highlighter.setDefinition(definition);
-            highlighter.setTheme(theme);
-            highlighter.setOutputFile(output);
-            QString title = parser.value(titleOption);
-            if (title.isEmpty() && !isStdin)
-                title = QFileInfo(fileName).fileName();
-            highlighter.highlightData(&input, title);
-        } else {
-            AnsiHighlighter highlighter;
-            highlighter.setDefinition(definition);
-            highlighter.setTheme(theme);
-            highlighter.setOutputFile(output);
-            highlighter.highlightData(&input, kind == OutputKind::Ansi256 ? AnsiHighlighter::Palette256 : AnsiHighlighter::Rgb24,
-                                      options);
-        }
+    } else {
+        QStringList searchPaths = parser.values(syntaxPathOption);
+        anyFailed = !highlightInParallel(std::min<qsizetype>(jobs, files.size()), searchPaths, chosenDefinition.name(),
+                                         chosenDefinition.isValid(), theme.name(), job, files, output);
     }
 
     if (std::fflush(output) != 0 || std::ferror(output)) {

@@ -126,4 +126,4 @@ fun main(args: Array<String>) {
 val leadingZero = 007
 val badChar = ''
 val badEscape = "bad \q escape"
-// kate: indent-width 4;
+// velloram: indent-width 4;

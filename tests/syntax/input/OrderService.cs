@@ -125,4 +125,4 @@ public partial class Order : IEquatable<Order>, IDisposable
 // Each line below is a mistake the compiler rejects.
 class Broken { int bad = 1_; char c = ''; string s = "bad \q escape"; }
 #bogus directive
-// kate: space-indent on;
+// velloram: space-indent on;

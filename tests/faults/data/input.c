@@ -1,0 +1,5 @@
+/* A few lines to export. */
+int main(void)
+{
+    return 0;
+}

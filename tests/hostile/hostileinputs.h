@@ -1,0 +1,104 @@
+#pragma once
+
+// Inputs that break naive highlighters: shared by the hostile-input test and
+// its benchmark so that both measure the same texts.
+
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+namespace Velloram::Hostile
+{
+struct Input {
+    QString name;
+    // One entry per line, without line breaks, as an editor hands them over.
+    QStringList lines;
+};
+
+inline QStringList splitLines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'));
+}
+
+inline QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// Dense code without line breaks, mixing the constructs most languages share.
+inline QString minifiedLine(qsizetype size)
+{
+    const QString chunk = QStringLiteral(
+        "function f(a,b){var c=[1,2.5e3,0x1F],d={k:\"v\\\"q\",'s':`t${a}`};"
+        "if(a<b&&b>=0){return a/b*c[0]%2}else{for(i=0;i<9;i++){d[i]=i<<1|a^b}}"
+        "/*x*/#define M(x) (x)\n"
+        "$v=@a;%h=(k=>'v');<div a=\"1\">&amp;</div><?x?><!--c-->;--sql\n");
+    QString text;
+    text.reserve(size + chunk.size());
+    while (text.size() < size)
+        text += chunk;
+    text.truncate(size);
+    // One line: the chunk's breaks become spaces.
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+inline QStringList nestedBrackets(int depth)
+{
+    static const char opening[] = "{([<";
+    static const char closing[] = "})]>";
+    QStringList lines;
+    lines.reserve(2 * depth);
+    for (int i = 0; i < depth; ++i)
+        lines.append(QStringLiteral("a%1 %2").arg(i).arg(QLatin1Char(opening[i % 4])));
+    for (int i = depth - 1; i >= 0; --i)
+        lines.append(QStringLiteral("%1 b").arg(QLatin1Char(closing[i % 4])));
+    return lines;
+}
+
+inline QList<Input> inputs()
+{
+    QList<Input> result;
+    for (const char c : {'[', '{', '(', '<', '"', '\'', '`'})
+        result.append({QStringLiteral("100000 x %1").arg(QLatin1Char(c)), {QString(100000, QLatin1Char(c))}});
+    result.append({QStringLiteral("2 MB minified line"), {minifiedLine(2 * 1024 * 1024)}});
+    result.append({QStringLiteral("10000 nested brackets"), nestedBrackets(10000)});
+
+    const QByteArray binary = randomBytes(256 * 1024, 7);
+    result.append({QStringLiteral("binary as UTF-8"), splitLines(QString::fromUtf8(binary))});
+    result.append({QStringLiteral("binary as Latin-1"), splitLines(QString::fromLatin1(binary))});
+
+    // Truncated, overlong, surrogate and out-of-range sequences, and bytes that never occur.
+    static const char invalidSequences[] = "a\xc3(\xff\xfe\xc0\xaf\xe2\x82\xed\xa0\x80\xf4\x90\x80\x80\"\xf8/*\x80";
+    QByteArray invalidUtf8;
+    for (int i = 0; i < 4096; ++i)
+        invalidUtf8 += QByteArray(invalidSequences, sizeof invalidSequences - 1);
+    result.append({QStringLiteral("invalid UTF-8"), splitLines(QString::fromUtf8(invalidUtf8))});
+
+    QString nuls;
+    for (int i = 0; i < 4096; ++i)
+        nuls += QStringLiteral("int") + QChar(0) + QStringLiteral("x = \"") + QChar(0) + QChar(0) + QStringLiteral("\";") + QChar(0);
+    result.append({QStringLiteral("NUL bytes"), {nuls, QString(50000, QChar(0))}});
+
+    QString surrogates;
+    for (int i = 0; i < 4096; ++i) {
+        surrogates += QStringLiteral("a") + QChar(0xd800) + QStringLiteral("\"b") + QChar(0xdc00) + QChar(0xdbff)
+            + QStringLiteral("/*") + QChar(0xdfff) + QChar(0xd83d) + QStringLiteral(" 1") + QChar(0xdc00) + QChar(0xd800);
+    }
+    // Lines that start and end inside a pair as well.
+    result.append({QStringLiteral("lone surrogates"), {surrogates, QString(QChar(0xdc00)), QString(QChar(0xd800)), QStringLiteral("x") + QChar(0xd800)}});
+
+    QString carriageReturns;
+    for (int i = 0; i < 20000; ++i)
+        carriageReturns += QStringLiteral("key = \"value\" # c\r");
+    result.append({QStringLiteral("only CR line ends"), {carriageReturns}});
+
+    result.append({QStringLiteral("1000000 spaces"), {QString(1000000, QLatin1Char(' '))}});
+    return result;
+}
+}

@@ -1,0 +1,257 @@
+#include "abstracthighlighter.h"
+#include "definition.h"
+#include "definitiondata_p.h"
+#include "hostileinputs.h"
+#include "repository.h"
+#include "statedata_p.h"
+#include "wildcardmatcher.h"
+
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Velloram;
+
+namespace
+{
+// What a definition may cost, whatever the text: deeper stacks and larger
+// state sets would grow with the document.
+constexpr qsizetype MaxStackDepth = 4096;
+constexpr qsizetype MaxCanonicalStates = 65536 + 1;
+// The set is emptied once it holds more, so it may exceed this by one state.
+constexpr qsizetype MaxCanonicalEntries = (1 << 20) + MaxStackDepth;
+
+const QString PassBound = QStringLiteral("Endless state transitions, aborting highlighting of line.");
+const QStringList LoopBounds = {
+    PassBound,
+    QStringLiteral("Endless switch context transitions for line end context, aborting highlighting of line."),
+    QStringLiteral("Endless switch context transitions for line empty context, aborting highlighting of line."),
+};
+
+QStringList s_unexpected;
+int s_passBounds = 0;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message == PassBound)
+        ++s_passBounds;
+    else if (!LoopBounds.contains(message))
+        s_unexpected.append(message);
+}
+
+// Checks what the engine promises for every line: contiguous runs from 0
+// that cover the line unless the pass bound aborted it, markers inside it.
+class CheckingHighlighter : public AbstractHighlighter
+{
+public:
+    QString fault;
+
+    State line(const QString &text, const State &state)
+    {
+        m_length = int(text.size());
+        m_covered = 0;
+        m_calls = 0;
+        const int abortsBefore = s_passBounds;
+        const State next = highlightLine(text, state);
+        if (fault.isEmpty()) {
+            const bool aborted = s_passBounds != abortsBefore;
+            if (m_calls == 0 && !(aborted || m_length == 0))
+                fault = QStringLiteral("no run");
+            else if (m_covered != m_length && !(aborted && m_covered == 0))
+                fault = QStringLiteral("runs cover %1 of %2").arg(m_covered).arg(m_length);
+        }
+        return next;
+    }
+
+protected:
+    void applyFormat(int offset, int length, const Format &) override
+    {
+        ++m_calls;
+        if (fault.isEmpty() && (offset != m_covered || length < 0 || offset + length > m_length || (length == 0 && m_length != 0)))
+            fault = QStringLiteral("run %1+%2 after %3 on a line of %4").arg(offset).arg(length).arg(m_covered).arg(m_length);
+        m_covered = offset + length;
+    }
+
+    void applyFolding(int offset, int length, FoldingRegion region) override
+    {
+        if (fault.isEmpty() && (!region.isValid() || offset < 0 || length < 0 || offset + length > m_length))
+            fault = QStringLiteral("folding %1+%2 on a line of %3").arg(offset).arg(length).arg(m_length);
+    }
+
+private:
+    int m_length = 0;
+    int m_covered = 0;
+    int m_calls = 0;
+};
+
+// CTest runs the definitions in shards side by side: "index/count" in
+// VELLORAM_HOSTILE_SHARD picks every count-th definition from index.
+std::pair<int, int> shard()
+{
+    const QList<QByteArray> parts = qgetenv("VELLORAM_HOSTILE_SHARD").split('/');
+    if (parts.size() == 2 && parts[1].toInt() > 0)
+        return {parts[0].toInt(), parts[1].toInt()};
+    return {0, 1};
+}
+
+qsizetype canonicalEntries(const Definition &definition)
+{
+    qsizetype entries = 0;
+    for (const State &state : std::as_const(DefinitionData::get(definition)->canonicalStates))
+        entries += StateData::get(state)->size();
+    return entries;
+}
+}
+
+class HostileTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_noData;
+    QList<Hostile::Input> m_inputs;
+    Repository *m_repository = nullptr;
+    QtMessageHandler m_previousHandler = nullptr;
+
+    // Highlights every line, carrying the state, and checks the bounds on the
+    // way; returns what went wrong.
+    QString highlight(const Definition &definition, const QStringList &lines, State *last = nullptr)
+    {
+        CheckingHighlighter highlighter;
+        highlighter.setDefinition(definition);
+        State state;
+        qsizetype deepest = 0;
+        qsizetype largestSet = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            state = highlighter.line(lines[i], state);
+            if (!highlighter.fault.isEmpty())
+                return QStringLiteral("line %1: %2").arg(i + 1).arg(highlighter.fault);
+            if (const StateData *data = StateData::get(state))
+                deepest = std::max(deepest, data->size());
+            largestSet = std::max(largestSet, DefinitionData::get(definition)->canonicalStates.size());
+            if ((i % 512 == 0 || i + 1 == lines.size()) && canonicalEntries(definition) > MaxCanonicalEntries)
+                return QStringLiteral("line %1: %2 stack entries in the canonical states").arg(i + 1).arg(canonicalEntries(definition));
+        }
+        if (last)
+            *last = state;
+        if (deepest > MaxStackDepth || largestSet > MaxCanonicalStates)
+            return QStringLiteral("stack depth %1, %2 canonical states").arg(deepest).arg(largestSet);
+        return QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_noData.isValid());
+        qputenv("XDG_DATA_HOME", m_noData.path().toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", m_noData.path().toLocal8Bit());
+        QLoggingCategory::setFilterRules(QStringLiteral("orvane.velloram.debug=true"));
+        m_inputs = Hostile::inputs();
+        m_repository = new Repository;
+        m_repository->addCustomSearchPath(QStringLiteral(VELLORAM_TEST_DATA));
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_repository;
+    }
+
+    void init()
+    {
+        s_unexpected.clear();
+        s_passBounds = 0;
+        m_previousHandler = qInstallMessageHandler(recordMessage);
+    }
+
+    void cleanup()
+    {
+        qInstallMessageHandler(m_previousHandler);
+    }
+
+    void builtInDefinitions_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<int>("input");
+        const auto [index, count] = shard();
+        int position = 0;
+        for (const Definition &definition : m_repository->definitions()) {
+            if (!definition.isValid() || !definition.filePath().startsWith(QStringLiteral(":/")))
+                continue;
+            if (position++ % count != index)
+                continue;
+            for (int i = 0; i < m_inputs.size(); ++i)
+                QTest::addRow("%s: %s", qPrintable(definition.name()), qPrintable(m_inputs[i].name)) << definition.name() << i;
+        }
+    }
+
+    void builtInDefinitions()
+    {
+        QFETCH(QString, definition);
+        QFETCH(int, input);
+        const QString fault = highlight(m_repository->definitionForName(definition), m_inputs[input].lines);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(s_unexpected, QStringList());
+    }
+
+    // Patterns come from definition files anyone can write; stars must not
+    // make the matcher try every way of splitting the name.
+    void wildcardStars_data()
+    {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<QString>("wildcard");
+        QTest::addColumn<bool>("matches");
+
+        const QString as(200, QLatin1Char('a'));
+        QTest::newRow("stars without the final letter") << as << QStringLiteral("*a").repeated(40) + QStringLiteral("*b") << false;
+        QTest::newRow("stars with the final letter") << as + QLatin1Char('b') << QStringLiteral("*a").repeated(40) + QStringLiteral("*b") << true;
+        QTest::newRow("only stars") << as << QString(5000, QLatin1Char('*')) << true;
+        QTest::newRow("stars and one letter too many") << as << QStringLiteral("a*").repeated(201) << false;
+        QTest::newRow("found by fuzzing") << QString::fromUtf8("*********\x98\x98\x98:\x98\x98\x98*") << QString(18, QLatin1Char('*')) << true;
+    }
+
+    void wildcardStars()
+    {
+        if (shard().first != 0)
+            QSKIP("run by the first shard");
+        QFETCH(QString, candidate);
+        QFETCH(QString, wildcard);
+        QFETCH(bool, matches);
+        QCOMPARE(WildcardMatcher::exactMatch(candidate, wildcard), matches);
+        QCOMPARE(WildcardMatcher::exactMatch(wildcard, candidate), false);
+    }
+
+    // A definition that pushes on every character, on every pass at one
+    // offset, at every line end and on every empty line.
+    void endlessPushes_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("passBounds");
+
+        QTest::newRow("consuming push per character") << QString(20000, QLatin1Char('a')) << 0;
+        QTest::newRow("look-ahead push") << QStringLiteral("aal") << 1;
+        QTest::newRow("fallthrough push") << QStringLiteral("fa") << 1;
+        QTest::newRow("line-end push") << QStringLiteral("e") << 0;
+        QTest::newRow("empty line push") << QString() << 0;
+        QTest::newRow("captured push") << QStringLiteral("w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w") << 0;
+    }
+
+    void endlessPushes()
+    {
+        if (shard().first != 0)
+            QSKIP("run by the first shard");
+        QFETCH(QString, line);
+        QFETCH(int, passBounds);
+        const Definition definition = m_repository->definitionForName(QStringLiteral("Push Forever"));
+        QVERIFY(definition.isValid());
+        State last;
+        const QString fault = highlight(definition, QStringList(2000, line), &last);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(s_unexpected, QStringList());
+        QCOMPARE(s_passBounds, 2000 * passBounds);
+        // The stack stops at its bound, and the document goes on being highlighted.
+        QCOMPARE(StateData::get(last)->size(), MaxStackDepth);
+    }
+};
+
+QTEST_GUILESS_MAIN(HostileTest)
+
+#include "tst_hostile.moc"
