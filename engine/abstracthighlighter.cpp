@@ -160,6 +160,31 @@ int firstNonSpaceIndex(QStringView text)
 }
 }
 
+namespace
+{
+// True when the line loop would pass over every rule of the context at offset
+// without calling it and without touching any state; dynamic rules clear the
+// skip table, so they always count as tried.
+bool passesOver(const Context &context, QStringView text, int offset, int &firstNonSpace)
+{
+    const QChar c = text[offset];
+    for (const Rule *rule : context.rulesFor(c)) {
+        if (rule->column() >= 0 && rule->column() != offset)
+            continue;
+        if (rule->firstNonSpace()) {
+            if (firstNonSpace < 0)
+                firstNonSpace = firstNonSpaceIndex(text);
+            if (offset > firstNonSpace)
+                continue;
+        }
+        if (rule->reportsSkipOffset() && !rule->isDynamic() && rule->searchesPast(c))
+            continue;
+        return false;
+    }
+    return true;
+}
+}
+
 void AbstractHighlighterPrivate::prepareDefinition()
 {
     DefinitionData *data = DefinitionData::get(m_definition);
@@ -367,6 +392,10 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                     continue;
                 }
                 newOffset = offset + 1;
+                // The offsets after it where no rule would even be called end their
+                // passes just like this one, in the same context and format: take them now.
+                while (newOffset < length && passesOver(*context, text, newOffset, firstNonSpace))
+                    ++newOffset;
                 newFormat = &context->attributeFormat();
             }
 
