@@ -162,6 +162,21 @@ int firstNonSpaceIndex(QStringView text)
 
 namespace
 {
+// Whether a rule's column and firstNonSpace settings let it be tried at offset;
+// the first non-space index is computed on first need.
+inline bool triedAt(const Rule &rule, QStringView text, int offset, int &firstNonSpace)
+{
+    if (rule.column() >= 0 && rule.column() != offset)
+        return false;
+    if (rule.firstNonSpace()) {
+        if (firstNonSpace < 0)
+            firstNonSpace = firstNonSpaceIndex(text);
+        if (offset > firstNonSpace)
+            return false;
+    }
+    return true;
+}
+
 // True when the line loop would pass over every rule of the context at offset
 // without calling it and without touching any state; dynamic rules clear the
 // skip table, so they always count as tried.
@@ -169,14 +184,8 @@ bool passesOver(const Context &context, QStringView text, int offset, int &first
 {
     const QChar c = text[offset];
     for (const Rule *rule : context.rulesFor(c)) {
-        if (rule->column() >= 0 && rule->column() != offset)
+        if (!triedAt(*rule, text, offset, firstNonSpace))
             continue;
-        if (rule->firstNonSpace()) {
-            if (firstNonSpace < 0)
-                firstNonSpace = firstNonSpaceIndex(text);
-            if (offset > firstNonSpace)
-                continue;
-        }
         if (rule->reportsSkipOffset() && !rule->isDynamic() && rule->searchesPast(c))
             continue;
         return false;
@@ -325,14 +334,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
 
             // Only the rules that can match the character at the offset are tried.
             for (const Rule *rule : context->rulesFor(text[offset])) {
-                if (rule->column() >= 0 && rule->column() != offset)
+                if (!triedAt(*rule, text, offset, firstNonSpace))
                     continue;
-                if (rule->firstNonSpace()) {
-                    if (firstNonSpace < 0)
-                        firstNonSpace = firstNonSpaceIndex(text);
-                    if (offset > firstNonSpace)
-                        continue;
-                }
 
                 int skipOffset = 0;
                 if (rule->reportsSkipOffset()) {
