@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
 
 namespace Velloram
 {
@@ -24,78 +25,6 @@ constexpr int MaxLineSwitches = 1025;
 constexpr qsizetype MaxCanonicalStates = 65536;
 // States of deep stacks are large: the stack entries the set holds are bounded too.
 constexpr qsizetype MaxCanonicalStackEntries = qsizetype(1) << 20;
-
-// Rule identity to skip offset for one line. Long definitions leave many
-// entries per line, so a small open-addressing table instead of a list.
-class SkipTable
-{
-public:
-    SkipTable() { m_slots.resize(InlineSlots); }
-
-    // The stored skip offset, 0 when there is none.
-    int value(const Rule *rule) const
-    {
-        for (qsizetype i = slotOf(rule);; i = (i + 1) & mask()) {
-            const Slot &slot = m_slots[i];
-            if (slot.rule == rule)
-                return slot.offset;
-            if (!slot.rule)
-                return 0;
-        }
-    }
-
-    void set(const Rule *rule, int offset)
-    {
-        for (qsizetype i = slotOf(rule);; i = (i + 1) & mask()) {
-            Slot &slot = m_slots[i];
-            if (slot.rule == rule) {
-                slot.offset = offset;
-                return;
-            }
-            if (!slot.rule) {
-                slot = Slot{rule, offset};
-                if (++m_used * 2 > m_slots.size())
-                    grow();
-                return;
-            }
-        }
-    }
-
-    void clear()
-    {
-        if (!m_used)
-            return;
-        std::fill(m_slots.begin(), m_slots.end(), Slot{});
-        m_used = 0;
-    }
-
-private:
-    struct Slot {
-        const Rule *rule = nullptr;
-        int offset = 0;
-    };
-    static constexpr qsizetype InlineSlots = 128;
-
-    qsizetype mask() const { return m_slots.size() - 1; }
-    qsizetype slotOf(const Rule *rule) const
-    {
-        return qsizetype((quintptr(rule) >> 4) * quintptr(0x9e3779b97f4a7c15ULL) >> 40) & mask();
-    }
-    void grow()
-    {
-        QVarLengthArray<Slot, InlineSlots> old = std::move(m_slots);
-        m_slots.clear();
-        m_slots.resize(old.size() * 2);
-        m_used = 0;
-        for (const Slot &slot : old) {
-            if (slot.rule)
-                set(slot.rule, slot.offset);
-        }
-    }
-
-    QVarLengthArray<Slot, InlineSlots> m_slots;
-    qsizetype m_used = 0;
-};
 
 // The state being built for the next line; copied from the caller's on first change.
 struct WorkingState {
@@ -310,7 +239,12 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         const Format *runFormat = &ws.data->topContext()->attributeFormat();
         bool lineContinue = false;
         int firstNonSpace = -1;
-        SkipTable ruleSkipTable;
+        // A highlighter called again from one of its own callbacks gets a table of its own.
+        std::optional<SkipTable> nestedSkipTable;
+        const bool nested = d->m_skipTableInUse;
+        SkipTable &ruleSkipTable = nested ? nestedSkipTable.emplace() : d->m_skipTable;
+        d->m_skipTableInUse = true;
+        ruleSkipTable.clear();
         QStringList skipTableCaptures;
 
         while (offset < length) {
@@ -411,6 +345,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             offset = newOffset;
         }
 
+        if (!nested)
+            d->m_skipTableInUse = false;
         if (runStart < offset)
             applyFormat(runStart, length - runStart, *runFormat);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definition.h"
+#include "skiptable_p.h"
 #include "theme.h"
 
 namespace Velloram
@@ -15,5 +16,8 @@ public:
 
     Definition m_definition;
     Theme m_theme;
+    // Kept from line to line so that no line pays for setting one up.
+    SkipTable m_skipTable;
+    bool m_skipTableInUse = false;
 };
 }

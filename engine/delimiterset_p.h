@@ -22,7 +22,7 @@ public:
     bool contains(QChar c) const
     {
         const char16_t u = c.unicode();
-        return u < 128 ? m_ascii.test(u) : m_other.contains(c);
+        return u < 128 ? m_ascii[u] : m_other.contains(c);
     }
 
 private:

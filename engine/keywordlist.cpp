@@ -6,7 +6,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,30 +13,49 @@ namespace Velloram
 {
 namespace
 {
-// Length first: most comparisons in a lookup stop at one integer comparison.
-struct KeywordLess {
-    Qt::CaseSensitivity caseSensitivity;
-    bool operator()(QStringView a, QStringView b) const
-    {
-        if (a.size() != b.size())
-            return a.size() < b.size();
-        return a.compare(b, caseSensitivity) < 0;
-    }
-};
-
-// The same order for exact comparison, by UTF-16 code units, without the call into Qt.
-struct ExactKeywordLess {
-    bool operator()(QStringView a, QStringView b) const
-    {
-        if (a.size() != b.size())
-            return a.size() < b.size();
-        return std::u16string_view(a.utf16(), std::size_t(a.size())) < std::u16string_view(b.utf16(), std::size_t(b.size()));
-    }
-};
-
 inline quint64 lengthBit(qsizetype length)
 {
     return quint64(1) << std::min<qsizetype>(length, 63);
+}
+
+// Units that compare equal without case give the same hash: ASCII letters
+// by their lower case, other units by their case folding (KELVIN SIGN folds
+// to 'k'), surrogates all alike since pairs fold as a whole.
+inline char32_t foldedUnit(char16_t u)
+{
+    if (u < 128)
+        return u >= u'A' && u <= u'Z' ? char32_t(u + 32) : char32_t(u);
+    if (QChar::isSurrogate(u))
+        return 0xFFFF;
+    return QChar::toCaseFolded(char32_t(u));
+}
+
+// The length and the units at both ends: cheap, and enough to tell most words apart.
+size_t wordHash(QStringView word, Qt::CaseSensitivity caseSensitivity)
+{
+    const qsizetype n = word.size();
+    if (n == 0)
+        return 0;
+    const char16_t *units = word.utf16();
+    char32_t a = units[0], b = units[n > 1 ? 1 : 0], c = units[n - 1], d = units[n > 1 ? n - 2 : 0];
+    if (caseSensitivity == Qt::CaseInsensitive) {
+        a = foldedUnit(char16_t(a));
+        b = foldedUnit(char16_t(b));
+        c = foldedUnit(char16_t(c));
+        d = foldedUnit(char16_t(d));
+    }
+    size_t hash = size_t(n) * 0x9e3779b97f4a7c15ULL;
+    hash ^= (size_t(a) | size_t(b) << 16 | size_t(c) << 32 | size_t(d) << 48) * 0xff51afd7ed558ccdULL;
+    return hash ^ (hash >> 31);
+}
+
+inline bool sameWord(QStringView a, QStringView b, Qt::CaseSensitivity caseSensitivity)
+{
+    if (a.size() != b.size())
+        return false;
+    if (caseSensitivity == Qt::CaseSensitive)
+        return std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 }
 
@@ -76,43 +94,48 @@ void KeywordList::applyCaseSensitivity(Qt::CaseSensitivity caseSensitivity)
 
 void KeywordList::buildLookup(Qt::CaseSensitivity caseSensitivity)
 {
-    auto &lookup = caseSensitivity == Qt::CaseSensitive ? m_caseSensitiveLookup : m_caseInsensitiveLookup;
-    if (!lookup.empty())
+    Lookup &lookup = lookupFor(caseSensitivity);
+    if (!lookup.entries.empty() || m_keywords.isEmpty())
         return;
-    lookup.reserve(m_keywords.size());
-    quint64 lengths = 0;
+    size_t size = 8;
+    while (size < size_t(m_keywords.size()) * 2)
+        size *= 2;
+    lookup.entries.resize(size);
     for (const QString &keyword : std::as_const(m_keywords)) {
-        lookup.emplace_back(keyword);
-        lengths |= lengthBit(keyword.size());
+        const size_t hash = wordHash(keyword, caseSensitivity);
+        for (size_t i = hash & (size - 1);; i = (i + 1) & (size - 1)) {
+            Lookup::Slot &slot = lookup.entries[i];
+            if (!slot.used) {
+                slot = Lookup::Slot{keyword, hash, true};
+                break;
+            }
+            if (slot.hash == hash && sameWord(slot.word, keyword, caseSensitivity))
+                break;
+        }
+        lookup.lengths |= lengthBit(keyword.size());
     }
-    if (caseSensitivity == Qt::CaseSensitive)
-        std::sort(lookup.begin(), lookup.end(), ExactKeywordLess{});
-    else
-        std::sort(lookup.begin(), lookup.end(), KeywordLess{caseSensitivity});
-    (caseSensitivity == Qt::CaseSensitive ? m_caseSensitiveLengths : m_caseInsensitiveLengths) = lengths;
 }
 
 bool KeywordList::contains(QStringView word, Qt::CaseSensitivity caseSensitivity) const
 {
-    if (caseSensitivity == Qt::CaseSensitive) {
-        if (!(m_caseSensitiveLengths & lengthBit(word.size())))
-            return false;
-        const ExactKeywordLess less;
-        const auto it = std::lower_bound(m_caseSensitiveLookup.begin(), m_caseSensitiveLookup.end(), word, less);
-        return it != m_caseSensitiveLookup.end() && !less(word, *it);
-    }
-    if (!(m_caseInsensitiveLengths & lengthBit(word.size())))
+    const Lookup &lookup = caseSensitivity == Qt::CaseSensitive ? m_caseSensitiveLookup : m_caseInsensitiveLookup;
+    if (!(lookup.lengths & lengthBit(word.size())))
         return false;
-    const KeywordLess less{caseSensitivity};
-    const auto it = std::lower_bound(m_caseInsensitiveLookup.begin(), m_caseInsensitiveLookup.end(), word, less);
-    return it != m_caseInsensitiveLookup.end() && !less(word, *it);
+    const size_t hash = wordHash(word, caseSensitivity);
+    const size_t mask = lookup.entries.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Lookup::Slot &slot = lookup.entries[i];
+        if (!slot.used)
+            return false;
+        if (slot.hash == hash && sameWord(slot.word, word, caseSensitivity))
+            return true;
+    }
 }
 
 void KeywordList::setKeywordList(const QStringList &keywords)
 {
-    m_caseSensitiveLookup.clear();
-    m_caseInsensitiveLookup.clear();
-    m_caseSensitiveLengths = m_caseInsensitiveLengths = 0;
+    m_caseSensitiveLookup = Lookup();
+    m_caseInsensitiveLookup = Lookup();
     m_keywords = keywords;
     buildLookup(m_caseSensitivity);
 }

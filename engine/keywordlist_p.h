@@ -35,15 +35,28 @@ public:
     void mergeKeywordIncludes(DefinitionData &definition);
 
 private:
+    // Open addressing over the words, hashed as the comparison sees them.
+    struct Lookup {
+        struct Slot {
+            QStringView word;
+            size_t hash = 0;
+            bool used = false;
+        };
+        std::vector<Slot> entries;
+        // Bit k: some word has length k (63: 63 or more); most words of a line
+        // are no keyword and fail here without hashing.
+        quint64 lengths = 0;
+    };
+    Lookup &lookupFor(Qt::CaseSensitivity caseSensitivity)
+    {
+        return caseSensitivity == Qt::CaseSensitive ? m_caseSensitiveLookup : m_caseInsensitiveLookup;
+    }
+
     QString m_name;
     QStringList m_keywords;
     QStringList m_includes;
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
-    std::vector<QStringView> m_caseSensitiveLookup;
-    std::vector<QStringView> m_caseInsensitiveLookup;
-    // Bit k: some word of the lookup has length k (63: 63 or more); most words
-    // of a line are no keyword and fail here without a search.
-    quint64 m_caseSensitiveLengths = 0;
-    quint64 m_caseInsensitiveLengths = 0;
+    Lookup m_caseSensitiveLookup;
+    Lookup m_caseInsensitiveLookup;
 };
 }

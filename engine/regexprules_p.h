@@ -1,30 +1,35 @@
 #pragma once
 
+#include "patternfacts_p.h"
 #include "rule_p.h"
 
 #include <QRegularExpression>
 
-#include <bitset>
 
 namespace Velloram
 {
+class AsciiMatcher;
+
 // Expressions are prepared on their first attempt, when every context is
 // resolved: capture groups stay enabled only if the target context needs them.
 class RegExpr final : public Rule
 {
 public:
     RegExpr(const QString &pattern, Qt::CaseSensitivity caseSensitivity, bool minimal);
+    ~RegExpr() override;
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 
 private:
     void prepare() const;
+    void noteUndecidedAtOffset() const;
 
     mutable QRegularExpression m_regexp;
     mutable bool m_prepared = false;
-    // Characters a match can start with, when the pattern's first item tells.
-    bool m_startKnown = false;
-    bool m_startsNonAscii = true;
-    std::bitset<128> m_startSet;
+    // What the pattern's tree tells, and the matcher made from it.
+    mutable PatternFacts m_facts;
+    mutable std::unique_ptr<AsciiMatcher> m_asciiMatcher;
+    mutable int m_asciiSearches = 0;
+    mutable int m_asciiUndecided = 0;
 };
 
 // The pattern holds %1 ... %n placeholders, replaced by the escaped captures.
@@ -42,6 +47,7 @@ private:
     mutable bool m_prepared = false;
 };
 
-// Searches from offset to the line end; a match found later gives the skip offset.
-RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset);
+// The match at offset, or the skip offset from a search of the line from
+// from on (from >= offset; no match starts between the two).
+RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset, int from);
 }

@@ -74,7 +74,7 @@ public:
     bool canStartWith(QChar c) const
     {
         const char16_t u = c.unicode();
-        return u < 128 ? m_startChars.test(u) : m_startsNonAscii;
+        return u < 128 ? m_startChars[u] : m_startsNonAscii;
     }
 
     // True when a search from an offset holding c would find nothing that a
@@ -85,7 +85,7 @@ public:
         if (!m_hasSearchStart)
             return false;
         const char16_t u = c.unicode();
-        return u < 128 ? !m_searchStart.test(u) : !m_searchStartsNonAscii;
+        return u < 128 ? !m_searchStart[u] : !m_searchStartsNonAscii;
     }
 
 protected:

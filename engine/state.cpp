@@ -31,7 +31,7 @@ void StateData::push(const Context *context, QStringList &&captures)
     // without popping must not make each copy grow with the document.
     if (m_contextStack.size() >= MaxDepth)
         return;
-    m_contextStack.emplaceBack(StackEntry{context, std::move(captures)});
+    m_contextStack.emplace_back(StackEntry{context, std::move(captures)});
 }
 
 bool StateData::pop(int popCount)
@@ -61,8 +61,8 @@ bool State::operator==(const State &other) const
         return true;
     if (!a || !b)
         return false;
-    const QList<StackEntry> &stackA = a->m_contextStack;
-    const QList<StackEntry> &stackB = b->m_contextStack;
+    const StateData::Stack &stackA = a->m_contextStack;
+    const StateData::Stack &stackB = b->m_contextStack;
     if (stackA.size() != stackB.size())
         return false;
     for (qsizetype i = 0; i < stackA.size(); ++i) {

@@ -16,6 +16,11 @@ struct StackEntry {
 
     bool operator==(const StackEntry &other) const { return context == other.context && captures == other.captures; }
 };
+}
+Q_DECLARE_TYPEINFO(Velloram::StackEntry, Q_RELOCATABLE_TYPE);
+
+namespace Velloram
+{
 
 class StateData : public QSharedData
 {
@@ -29,12 +34,14 @@ public:
     bool pop(int popCount);
     const Context *topContext() const { return m_contextStack.last().context; }
     const QStringList &topCaptures() const { return m_contextStack.last().captures; }
-    const QList<StackEntry> &stack() const { return m_contextStack; }
+    // Real nesting is shallow: a line's copy of the stack needs no allocation of its own.
+    using Stack = QVarLengthArray<StackEntry, 8>;
+    const Stack &stack() const { return m_contextStack; }
 
     quint64 definitionId = 0;
 
 private:
     friend class State;
-    QList<StackEntry> m_contextStack;
+    Stack m_contextStack;
 };
 }

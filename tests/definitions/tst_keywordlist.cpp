@@ -187,6 +187,11 @@ private Q_SLOTS:
         QTest::newRow("insensitive miss") << words << ci << "else if" << ci << false;
         QTest::newRow("insensitive lookup not built") << words << cs << "ELSE" << ci << false;
         QTest::newRow("sensitive lookup not built") << words << ci << "ELSE" << cs << false;
+        // Caseless comparison folds these signs onto ASCII letters; the lookup must agree.
+        const QStringList ascii{QStringLiteral("key"), QStringLiteral("class")};
+        QTest::newRow("insensitive KELVIN SIGN") << ascii << ci << QStringLiteral("\u212Aey") << ci << true;
+        QTest::newRow("insensitive LONG S") << ascii << ci << QStringLiteral("cla\u017F\u017F") << ci << true;
+        QTest::newRow("sensitive KELVIN SIGN") << ascii << cs << QStringLiteral("\u212Aey") << cs << false;
         QTest::newRow("empty keyword") << QStringList{QString(), QStringLiteral("a")} << cs << "" << cs << true;
         QTest::newRow("empty list") << QStringList() << ci << "a" << ci << false;
     }
@@ -203,6 +208,12 @@ private Q_SLOTS:
         list.applyCaseSensitivity(built);
         list.setKeywordList(keywords);
         QTEST(list.contains(word, queried), "found");
+        if (queried == built) {
+            const bool compared = std::any_of(keywords.cbegin(), keywords.cend(), [&](const QString &keyword) {
+                return keyword.size() == word.size() && keyword.compare(word, queried) == 0;
+            });
+            QCOMPARE(list.contains(word, queried), compared);
+        }
         QCOMPARE(list.contains(word), list.contains(word, built));
     }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "patternsyntax_p.h"
+
+#include <QStringView>
+
+#include <memory>
+
+namespace Velloram
+{
+// Runs a regular expression the way the backtracking matcher does, without
+// its per-call set-up, as long as the text it reads is printable ASCII (or
+// tabs) and the search stays short; from where either fails it leaves the
+// search to the regular-expression engine.
+class AsciiMatcher
+{
+public:
+    enum class Outcome { NoMatch, Match, Undecided };
+
+    // Null when the tree holds what this matcher does not run: classes that
+    // are not exact on ASCII, repeats of groups that can match nothing,
+    // look-behinds that are not of fixed length or nest.
+    // start, when known, holds every unit a match can start with.
+    static std::unique_ptr<AsciiMatcher> create(PatternNode tree, const UnitSet *start);
+
+    // A search from offset to the line end: on Match, the leftmost match is
+    // [start, end); when Undecided, the engine's search from start finds
+    // what a search from offset would.
+    Outcome search(QStringView text, int offset, int &start, int &end) const;
+
+private:
+    AsciiMatcher(PatternNode tree, const UnitSet *start);
+
+    PatternNode m_tree;
+    bool m_anchoredAtSearchStart;
+    bool m_startKnown;
+    UnitSet m_start;
+};
+}

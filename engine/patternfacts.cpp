@@ -1,0 +1,262 @@
+#include "patternfacts_p.h"
+
+#include <QChar>
+
+namespace Velloram
+{
+namespace
+{
+// Rough chance that a line holds a needle; lists worth less are not kept.
+constexpr double UnitChance = 0.05;
+constexpr double FurtherUnitChance = 0.2;
+constexpr double UsefulChance = 0.9;
+// Each position that may start a needle is compared with every needle.
+constexpr size_t MaxNeedles = 8;
+
+using Kind = PatternNode::Kind;
+
+double chanceOf(const Needle &needle)
+{
+    if (!needle.literal.isEmpty()) {
+        double chance = UnitChance;
+        for (qsizetype i = 1; i < needle.literal.size(); ++i)
+            chance *= FurtherUnitChance;
+        return chance;
+    }
+    return std::min(1.0, UnitChance * double(needle.units.ascii.count()) + (needle.units.nonAscii ? UnitChance : 0.0));
+}
+
+// Facts about one piece of a pattern.
+struct Piece {
+    bool nullable = true;
+    UnitSet first;
+    // Every match of the piece, with what follows it, contains one of them.
+    bool needlesKnown = false;
+    std::vector<Needle> needles;
+    double chance = 1.0;
+    // Matches exactly one character.
+    bool singleUnit = false;
+
+    void setNeedles(std::vector<Needle> list)
+    {
+        double total = 0;
+        for (const Needle &needle : list)
+            total += chanceOf(needle);
+        needlesKnown = true;
+        needles = std::move(list);
+        chance = total;
+    }
+    void dropNeedles()
+    {
+        needlesKnown = false;
+        needles.clear();
+        chance = 1.0;
+    }
+};
+
+Piece zeroWidth()
+{
+    return Piece();
+}
+
+Piece unitPiece(const PatternNode &unit, Qt::CaseSensitivity caseSensitivity)
+{
+    Piece piece;
+    piece.nullable = false;
+    piece.first = unit.units;
+    piece.singleUnit = !unit.pair;
+    Needle needle;
+    if (!unit.literal.isEmpty() && !(caseSensitivity == Qt::CaseInsensitive && unit.pair)) {
+        needle.literal = unit.literal;
+        needle.caseSensitivity = caseSensitivity;
+    } else {
+        needle.units = unit.units;
+    }
+    piece.setNeedles({needle});
+    return piece;
+}
+
+Piece factsOf(const PatternNode &node, Qt::CaseSensitivity caseSensitivity);
+
+Piece sequenceFacts(const PatternNode &node, Qt::CaseSensitivity caseSensitivity)
+{
+    Piece result;
+    bool prefixNullable = true;
+    int items = 0;
+    bool lastSingle = false;
+    Piece best;
+    QString run;
+    auto consider = [&best](const Piece &piece) {
+        if (piece.needlesKnown && piece.chance < best.chance)
+            best = piece;
+    };
+    // Plain characters in a row must appear in a row.
+    auto flushRun = [&]() {
+        if (run.size() > 1) {
+            Piece literal;
+            Needle needle;
+            needle.literal = run;
+            needle.caseSensitivity = caseSensitivity;
+            literal.setNeedles({needle});
+            consider(literal);
+        }
+        run.clear();
+    };
+    for (const PatternNode &child : node.children) {
+        const Piece item = factsOf(child, caseSensitivity);
+        if (child.kind == Kind::Unit && !child.literal.isEmpty() && !child.pair)
+            run += child.literal;
+        else
+            flushRun();
+        consider(item);
+        if (prefixNullable)
+            result.first.add(item.first);
+        prefixNullable = prefixNullable && item.nullable;
+        if (!child.isZeroWidth()) {
+            ++items;
+            lastSingle = item.singleUnit;
+        }
+    }
+    flushRun();
+    result.nullable = prefixNullable;
+    result.singleUnit = items == 1 && lastSingle;
+    if (best.needlesKnown)
+        result.setNeedles(best.needles);
+    return result;
+}
+
+Piece alternationFacts(const PatternNode &node, Qt::CaseSensitivity caseSensitivity)
+{
+    Piece result;
+    result.nullable = false;
+    result.singleUnit = true;
+    std::vector<Needle> needles;
+    bool needlesKnown = true;
+    for (const PatternNode &child : node.children) {
+        const Piece branch = factsOf(child, caseSensitivity);
+        result.nullable = result.nullable || branch.nullable;
+        result.first.add(branch.first);
+        result.singleUnit = result.singleUnit && branch.singleUnit;
+        needlesKnown = needlesKnown && branch.needlesKnown;
+        if (needlesKnown)
+            needles.insert(needles.end(), branch.needles.begin(), branch.needles.end());
+    }
+    if (needlesKnown)
+        result.setNeedles(std::move(needles));
+    return result;
+}
+
+Piece factsOf(const PatternNode &node, Qt::CaseSensitivity caseSensitivity)
+{
+    switch (node.kind) {
+    case Kind::Unit:
+        return unitPiece(node, caseSensitivity);
+    case Kind::Sequence:
+        return sequenceFacts(node, caseSensitivity);
+    case Kind::Alternation:
+        return alternationFacts(node, caseSensitivity);
+    case Kind::Group:
+    case Kind::AtomicGroup:
+        return factsOf(node.children.front(), caseSensitivity);
+    case Kind::Repeat: {
+        Piece piece = factsOf(node.children.front(), caseSensitivity);
+        if (node.min == 0) {
+            piece.nullable = true;
+            piece.dropNeedles();
+        }
+        if (node.min != 1 || node.max != 1)
+            piece.singleUnit = false;
+        return piece;
+    }
+    case Kind::LookAhead: {
+        // What a look-ahead sees lies at or after the match start.
+        const Piece inner = factsOf(node.children.front(), caseSensitivity);
+        Piece piece = zeroWidth();
+        if (inner.needlesKnown)
+            piece.setNeedles(inner.needles);
+        return piece;
+    }
+    case Kind::LookBehind: {
+        // One character back from a position at or after the offset.
+        Piece inner = factsOf(node.children.front(), caseSensitivity);
+        Piece piece = zeroWidth();
+        if (inner.singleUnit && inner.needlesKnown) {
+            for (Needle &needle : inner.needles)
+                needle.reachesBack = true;
+            piece.setNeedles(inner.needles);
+        }
+        return piece;
+    }
+    default:
+        return zeroWidth();
+    }
+}
+
+char16_t foldedAscii(char16_t u)
+{
+    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+}
+}
+
+PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
+{
+    PatternFacts facts;
+    if (!tree)
+        return facts;
+    const Piece top = factsOf(*tree, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    // Anchored at the search start, a match may start later only because the
+    // search does: passing over offsets would change where searches start.
+    facts.startKnown = !top.nullable && !top.first.isFull() && !tree->contains(Kind::SearchStart);
+    if (facts.startKnown)
+        facts.start = top.first;
+    if (!top.needlesKnown || top.chance >= UsefulChance || top.needles.size() > MaxNeedles)
+        return facts;
+    facts.needles = top.needles;
+    for (Needle &needle : facts.needles) {
+        facts.reachesBack = facts.reachesBack || needle.reachesBack;
+        if (needle.literal.isEmpty()) {
+            facts.heads.add(needle.units);
+            continue;
+        }
+        const char16_t head = needle.literal.front().unicode();
+        facts.heads.add(UnitSet{{}, head >= 128});
+        if (head < 128)
+            facts.heads.ascii.set(head);
+        if (needle.caseSensitivity == Qt::CaseInsensitive) {
+            // Caseless, units beyond ASCII may fold onto the head.
+            if (head < 128 && foldedAscii(head) != head)
+                facts.heads.ascii.set(foldedAscii(head));
+            if (head >= u'a' && head <= u'z')
+                facts.heads.ascii.set(head - 32);
+            facts.heads.nonAscii = true;
+        }
+    }
+    return facts;
+}
+
+bool needlesPresent(const PatternFacts &facts, QStringView text, int offset)
+{
+    // One pass for all needles, so that the cost is the distance to the
+    // nearest one, not the line length per needle.
+    const qsizetype from = facts.reachesBack && offset > 0 ? offset - 1 : offset;
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = from; i < size; ++i) {
+        if (!facts.heads.contains(units[i]))
+            continue;
+        for (const Needle &needle : facts.needles) {
+            if (i < offset && !needle.reachesBack)
+                continue;
+            if (needle.literal.isEmpty()) {
+                if (needle.units.contains(units[i]))
+                    return true;
+                continue;
+            }
+            const qsizetype length = needle.literal.size();
+            if (i + length <= size && text.sliced(i, length).compare(needle.literal, needle.caseSensitivity) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+}

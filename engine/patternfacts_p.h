@@ -1,0 +1,35 @@
+#pragma once
+
+#include "patternsyntax_p.h"
+
+#include <vector>
+
+namespace Velloram
+{
+// Text that every match contains: a literal, or one unit of a set. A needle
+// taken from a look-behind may lie one unit before the match.
+struct Needle {
+    QString literal;
+    UnitSet units;
+    Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
+    bool reachesBack = false;
+};
+
+// What a regular expression's structure tells about its matches without
+// running it. Unknown constructs make the facts say less, never more.
+struct PatternFacts {
+    // Every match starts with a unit of start.
+    bool startKnown = false;
+    UnitSet start;
+    // Every match contains one of these; empty when nothing useful is known.
+    std::vector<Needle> needles;
+    // The units the needles can start with, and whether one reaches back.
+    UnitSet heads;
+    bool reachesBack = false;
+};
+
+PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive);
+
+// False when a search from offset cannot find a match: no needle lies in its reach.
+bool needlesPresent(const PatternFacts &facts, QStringView text, int offset);
+}

@@ -1,0 +1,556 @@
+#include "patternsyntax_p.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace Velloram
+{
+namespace
+{
+using Kind = PatternNode::Kind;
+
+// The matcher's own limits: larger repeat counts are errors, and parentheses
+// nest far less deeply than it allows.
+constexpr int MaxBound = 65535;
+constexpr int MaxNesting = 100;
+// Below these, an expression that reads as a tree certainly compiles.
+constexpr int CertainBound = 100;
+
+UnitSet fullSet()
+{
+    UnitSet set;
+    set.ascii.set();
+    set.nonAscii = true;
+    return set;
+}
+
+UnitSet unitSet(char16_t u)
+{
+    UnitSet set;
+    if (u < 128)
+        set.ascii.set(u);
+    else
+        set.nonAscii = true;
+    return set;
+}
+
+// Caseless matching joins ASCII letters with their other case and, through
+// signs such as KELVIN SIGN, with units beyond ASCII.
+void foldCase(UnitSet &set)
+{
+    static const std::bitset<128> upper = std::bitset<128>(0x7fffffeULL) << 64;
+    static const std::bitset<128> lower = upper << 32;
+    set.ascii |= ((set.ascii & upper) << 32) | ((set.ascii & lower) >> 32);
+    set.nonAscii = true;
+}
+
+bool isClassEscape(char16_t e)
+{
+    return QStringView(u"dDsSwWhHvVN").contains(QChar(e));
+}
+
+UnitSet computeEscapeClass(char16_t e)
+{
+    UnitSet set;
+    switch (QChar(e).toLower().unicode()) {
+    case u'd':
+        for (char16_t a = u'0'; a <= u'9'; ++a)
+            set.ascii.set(a);
+        break;
+    case u's':
+        for (char16_t a = 9; a <= 13; ++a)
+            set.ascii.set(a);
+        set.ascii.set(u' ');
+        break;
+    case u'w':
+        for (char16_t a = 0; a < 128; ++a) {
+            if ((a >= u'0' && a <= u'9') || (a >= u'A' && a <= u'Z') || (a >= u'a' && a <= u'z') || a == u'_')
+                set.ascii.set(a);
+        }
+        break;
+    case u'h':
+        set.ascii.set(u'\t');
+        set.ascii.set(u' ');
+        break;
+    case u'v':
+        for (char16_t a = 10; a <= 13; ++a)
+            set.ascii.set(a);
+        break;
+    case u'n':
+        // \N: anything but a line feed.
+        set.ascii.set(u'\n');
+        set.ascii.flip();
+        break;
+    }
+    if (e != u'N' && QChar(e).isUpper())
+        set.ascii.flip();
+    set.nonAscii = true;
+    return set;
+}
+
+// With Unicode properties every class reaches beyond ASCII; on ASCII the
+// classes are the plain ones (\s includes the vertical tab).
+const UnitSet &escapeClass(char16_t e)
+{
+    static const auto classes = [] {
+        std::array<UnitSet, 128> all{};
+        for (QChar c : QStringView(u"dDsSwWhHvVN"))
+            all[c.unicode()] = computeEscapeClass(c.unicode());
+        return all;
+    }();
+    return classes[e < 128 ? e : 0];
+}
+
+// Escapes that stand for one fixed unit; 0 when e is none of them.
+char16_t literalEscape(char16_t e)
+{
+    switch (e) {
+    case u't':
+        return u'\t';
+    case u'n':
+        return u'\n';
+    case u'r':
+        return u'\r';
+    case u'f':
+        return u'\f';
+    case u'e':
+        return 0x1b;
+    case u'a':
+        return 0x07;
+    }
+    if (e < 128 && e > 32 && !QChar(e).isLetterOrNumber() && e != u'_')
+        return e;
+    return 0;
+}
+
+PatternNode node(Kind kind)
+{
+    PatternNode n;
+    n.kind = kind;
+    return n;
+}
+
+class Parser
+{
+public:
+    Parser(QStringView pattern, bool caseInsensitive, bool minimal)
+        : m_p(pattern)
+        , m_caseless(caseInsensitive)
+        , m_minimal(minimal)
+    {
+    }
+
+    bool failed() const { return m_failed; }
+    bool uncertain() const { return m_uncertain; }
+    bool atEnd() const { return m_i >= m_p.size(); }
+
+    PatternNode alternation()
+    {
+        PatternNode result = node(Kind::Alternation);
+        result.children.push_back(sequence());
+        while (!m_failed && peek() == u'|') {
+            ++m_i;
+            result.children.push_back(sequence());
+        }
+        if (result.children.size() == 1) {
+            PatternNode only = std::move(result.children.front());
+            return only;
+        }
+        return result;
+    }
+
+private:
+    char16_t peek(qsizetype ahead = 0) const { return m_i + ahead < m_p.size() ? m_p[m_i + ahead].unicode() : 0; }
+    PatternNode fail()
+    {
+        m_failed = true;
+        return node(Kind::Sequence);
+    }
+
+    PatternNode sequence()
+    {
+        PatternNode result = node(Kind::Sequence);
+        while (!m_failed && !atEnd() && peek() != u'|' && peek() != u')') {
+            PatternNode item = atom();
+            if (m_failed)
+                break;
+            result.children.push_back(quantified(std::move(item)));
+        }
+        return result;
+    }
+
+    // Wraps the atom in a repeat when {n}, {n,}, {n,m}, ?, * or + follows,
+    // with its lazy or possessive mark.
+    PatternNode quantified(PatternNode item)
+    {
+        int min = 1;
+        int max = 1;
+        const char16_t c = peek();
+        if (c == u'?' || c == u'*' || c == u'+') {
+            min = c == u'+' ? 1 : 0;
+            max = c == u'?' ? 1 : std::numeric_limits<int>::max();
+            ++m_i;
+        } else if (c == u'{') {
+            qsizetype k = m_i + 1;
+            auto number = [&](int &value) {
+                const qsizetype start = k;
+                value = 0;
+                while (k < m_p.size() && m_p[k] >= u'0' && m_p[k] <= u'9' && k - start < 6)
+                    value = value * 10 + (m_p[k++].unicode() - u'0');
+                return k > start;
+            };
+            if (!number(min))
+                return fail();
+            max = min;
+            if (k < m_p.size() && m_p[k] == u',') {
+                ++k;
+                if (!number(max))
+                    max = std::numeric_limits<int>::max();
+            }
+            if (k >= m_p.size() || m_p[k] != u'}' || max < min || min > MaxBound || (max > MaxBound && max != std::numeric_limits<int>::max()))
+                return fail();
+            m_i = k + 1;
+        } else {
+            return item;
+        }
+        // The matcher refuses to repeat assertions other than look-arounds.
+        if (item.kind >= Kind::WordBoundary)
+            return fail();
+        if (std::max(min, max == std::numeric_limits<int>::max() ? 0 : max) > CertainBound)
+            m_uncertain = true;
+        PatternNode repeat = node(Kind::Repeat);
+        repeat.min = min;
+        repeat.max = max;
+        repeat.greed = m_minimal ? PatternNode::Greed::Lazy : PatternNode::Greed::Greedy;
+        if (peek() == u'?') {
+            repeat.greed = m_minimal ? PatternNode::Greed::Greedy : PatternNode::Greed::Lazy;
+            ++m_i;
+        } else if (peek() == u'+') {
+            repeat.greed = PatternNode::Greed::Possessive;
+            ++m_i;
+        }
+        if (peek() == u'?' || peek() == u'*' || peek() == u'+' || peek() == u'{')
+            return fail();
+        repeat.children.push_back(std::move(item));
+        return repeat;
+    }
+
+    PatternNode unit(const UnitSet &set, bool inexact = false)
+    {
+        PatternNode n = node(Kind::Unit);
+        n.units = set;
+        n.inexact = inexact;
+        return n;
+    }
+
+    PatternNode literalUnit(char16_t c)
+    {
+        UnitSet set = unitSet(c);
+        if (m_caseless) {
+            // Beyond ASCII, caseless partners may even be ASCII letters.
+            if (c >= 128)
+                return unit(fullSet(), true);
+            foldCase(set);
+        }
+        PatternNode n = unit(set);
+        n.literal = QString(QChar(c));
+        n.exactBeyondAscii = !m_caseless && c < 128;
+        return n;
+    }
+
+    PatternNode atom()
+    {
+        const char16_t c = peek();
+        switch (c) {
+        case u'(':
+            return group();
+        case u'[':
+            return characterClass();
+        case u'.':
+            ++m_i;
+            return unit(escapeClass(u'N'));
+        case u'^':
+            ++m_i;
+            return node(Kind::SubjectStart);
+        case u'$':
+            ++m_i;
+            return node(Kind::SubjectEnd);
+        case u'\\':
+            return escape();
+        case u'*':
+        case u'+':
+        case u'?':
+        case u'{':
+            return fail();
+        }
+        if (QChar::isSurrogate(c)) {
+            if (!QChar::isHighSurrogate(c) || !QChar::isLowSurrogate(peek(1)))
+                return fail();
+            m_i += 2;
+            UnitSet set;
+            set.nonAscii = true;
+            PatternNode n = m_caseless ? unit(fullSet(), true) : unit(set);
+            n.pair = true;
+            if (!m_caseless)
+                n.literal = m_p.sliced(m_i - 2, 2).toString();
+            return n;
+        }
+        ++m_i;
+        return literalUnit(c);
+    }
+
+    PatternNode escape()
+    {
+        const char16_t e = peek(1);
+        if (e == 0)
+            return fail();
+        m_i += 2;
+        if (isClassEscape(e)) {
+            if (e == u'N' && peek() == u'{')
+                return fail();
+            return unit(escapeClass(e));
+        }
+        switch (e) {
+        case u'b':
+            return node(Kind::WordBoundary);
+        case u'B':
+            return node(Kind::NotWordBoundary);
+        case u'A':
+            return node(Kind::SubjectStart);
+        case u'z':
+        case u'Z':
+            return node(Kind::SubjectEnd);
+        case u'G':
+            return node(Kind::SearchStart);
+        }
+        const char16_t u = literalEscape(e);
+        if (u == 0)
+            return fail();
+        return literalUnit(u);
+    }
+
+    PatternNode group()
+    {
+        if (++m_depth > MaxNesting)
+            return fail();
+        ++m_i;
+        Kind kind = Kind::Group;
+        if (peek() == u'*')
+            return fail();
+        if (peek() == u'?') {
+            const char16_t k = peek(1);
+            if (k == u':' || k == u'|') {
+                m_i += 2;
+            } else if (k == u'>') {
+                kind = Kind::AtomicGroup;
+                m_i += 2;
+            } else if (k == u'=') {
+                kind = Kind::LookAhead;
+                m_i += 2;
+            } else if (k == u'!') {
+                kind = Kind::NegativeLookAhead;
+                m_i += 2;
+            } else if (k == u'<' && peek(2) == u'=') {
+                kind = Kind::LookBehind;
+                m_i += 3;
+            } else if (k == u'<' && peek(2) == u'!') {
+                kind = Kind::NegativeLookBehind;
+                m_i += 3;
+            } else {
+                // Named groups (they capture even when nothing else does),
+                // options, conditions, recursion, comments: not looked into.
+                return fail();
+            }
+        }
+        PatternNode inner = alternation();
+        if (m_failed || peek() != u')')
+            return fail();
+        ++m_i;
+        --m_depth;
+        PatternNode result = node(kind);
+        result.children.push_back(std::move(inner));
+        return result;
+    }
+
+    PatternNode characterClass()
+    {
+        ++m_i;
+        const bool negated = peek() == u'^';
+        if (negated)
+            ++m_i;
+        UnitSet set;
+        bool inexact = false;
+        bool classEscape = false;
+        // Caseless, a member beyond ASCII may stand for ASCII letters too.
+        bool memberBeyondAscii = false;
+        bool firstMember = true;
+        bool closed = false;
+        while (!atEnd()) {
+            char16_t a = peek();
+            if (a == u']' && !firstMember) {
+                ++m_i;
+                closed = true;
+                break;
+            }
+            firstMember = false;
+            if (a == u'[') {
+                // A POSIX class: not looked into, it may hold anything.
+                if (peek(1) != u':')
+                    return fail();
+                const qsizetype end = m_p.indexOf(u":]", m_i + 2);
+                if (end < 0)
+                    return fail();
+                m_i = end + 2;
+                set = fullSet();
+                inexact = true;
+                // The name may be one the matcher does not know.
+                m_uncertain = true;
+                continue;
+            }
+            if (a == u'\\') {
+                const char16_t e = peek(1);
+                m_i += 2;
+                if (isClassEscape(e) && e != u'N') {
+                    // A class cannot start a range.
+                    if (peek() == u'-' && peek(1) != u']')
+                        return fail();
+                    set.add(escapeClass(e));
+                    classEscape = true;
+                    continue;
+                }
+                a = e == u'b' ? u'\b' : literalEscape(e);
+                if (a == 0)
+                    return fail();
+            } else {
+                if (QChar::isSurrogate(a))
+                    return fail();
+                ++m_i;
+            }
+            // A range: a '-' with something other than the closing bracket after it.
+            if (peek() == u'-' && peek(1) != u']' && peek(1) != 0) {
+                char16_t b = peek(1);
+                m_i += 2;
+                if (b == u'\\') {
+                    b = literalEscape(peek());
+                    ++m_i;
+                    if (b == 0)
+                        return fail();
+                } else if (b == u'[' || QChar::isSurrogate(b)) {
+                    return fail();
+                }
+                if (b < a)
+                    return fail();
+                for (char32_t x = a; x <= b && x < 128; ++x)
+                    set.ascii.set(x);
+                if (b >= 128)
+                    set.nonAscii = memberBeyondAscii = true;
+                continue;
+            }
+            if (a >= 128)
+                memberBeyondAscii = true;
+            set.add(unitSet(a));
+        }
+        if (!closed)
+            return fail();
+        if (negated) {
+            set.ascii.flip();
+            set.nonAscii = true;
+        }
+        if (m_caseless) {
+            foldCase(set);
+            if (memberBeyondAscii)
+                return unit(fullSet(), true);
+        }
+        PatternNode n = unit(set, inexact);
+        n.exactBeyondAscii = !m_caseless && !inexact && !classEscape && !memberBeyondAscii;
+        return n;
+    }
+
+    QStringView m_p;
+    bool m_caseless;
+    bool m_minimal;
+    qsizetype m_i = 0;
+    int m_depth = 0;
+    bool m_failed = false;
+    bool m_uncertain = false;
+};
+}
+
+bool PatternNode::contains(Kind wanted) const
+{
+    return kind == wanted || std::any_of(children.begin(), children.end(), [wanted](const PatternNode &child) { return child.contains(wanted); });
+}
+
+bool lookBehindsFixed(const PatternNode &node)
+{
+    if (node.kind == Kind::LookBehind || node.kind == Kind::NegativeLookBehind) {
+        const PatternNode &inner = node.children.front();
+        const auto fixed = [](const PatternNode &alternative) { return fixedLength(alternative) >= 0; };
+        if (inner.kind == Kind::Alternation ? !std::all_of(inner.children.begin(), inner.children.end(), fixed) : !fixed(inner))
+            return false;
+    }
+    return std::all_of(node.children.begin(), node.children.end(), lookBehindsFixed);
+}
+
+std::unique_ptr<PatternNode> parsePattern(QStringView pattern, bool caseInsensitive, bool minimal, bool *certainlyValid)
+{
+    if (certainlyValid)
+        *certainlyValid = false;
+    // Verbs such as (*COMMIT) and \K change what a match reports.
+    if (pattern.contains(u"(*") || pattern.contains(u"\\K"))
+        return nullptr;
+    Parser parser(pattern, caseInsensitive, minimal);
+    PatternNode top = parser.alternation();
+    if (parser.failed() || !parser.atEnd())
+        return nullptr;
+    if (certainlyValid)
+        *certainlyValid = !parser.uncertain() && lookBehindsFixed(top);
+    return std::make_unique<PatternNode>(std::move(top));
+}
+
+int fixedLength(const PatternNode &node)
+{
+    switch (node.kind) {
+    case Kind::Unit:
+        return node.pair ? -1 : 1;
+    case Kind::Sequence: {
+        int total = 0;
+        for (const PatternNode &child : node.children) {
+            const int length = fixedLength(child);
+            if (length < 0)
+                return -1;
+            total += length;
+        }
+        return total;
+    }
+    case Kind::Alternation: {
+        int length = -2;
+        for (const PatternNode &child : node.children) {
+            const int own = fixedLength(child);
+            if (own < 0 || (length != -2 && own != length))
+                return -1;
+            length = own;
+        }
+        return length < 0 ? -1 : length;
+    }
+    case Kind::Group:
+    case Kind::AtomicGroup:
+        return fixedLength(node.children.front());
+    case Kind::Repeat: {
+        const int length = fixedLength(node.children.front());
+        if (length < 0 || node.min != node.max || node.max > 1000)
+            return -1;
+        return length * node.min;
+    }
+    case Kind::LookBehind:
+    case Kind::NegativeLookBehind:
+        // Looking further back from inside a look-behind is not followed.
+        return -1;
+    default:
+        return 0;
+    }
+}
+}

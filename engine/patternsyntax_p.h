@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <bitset>
+#include <memory>
+#include <vector>
+
+namespace Velloram
+{
+// A set of UTF-16 code units: exact for ASCII, all or nothing beyond it.
+struct UnitSet {
+    std::bitset<128> ascii;
+    bool nonAscii = false;
+
+    bool contains(char16_t u) const { return u < 128 ? ascii[u] : nonAscii; }
+    bool isFull() const { return nonAscii && ascii.all(); }
+    void add(const UnitSet &other)
+    {
+        ascii |= other.ascii;
+        nonAscii = nonAscii || other.nonAscii;
+    }
+};
+
+// The tree of a regular expression, for the constructs the library looks
+// into; anything else leaves no tree at all.
+struct PatternNode {
+    enum class Kind : quint8 {
+        Unit, // one character of set
+        Sequence,
+        Alternation,
+        Group, // capturing or not
+        AtomicGroup,
+        Repeat,
+        LookAhead,
+        NegativeLookAhead,
+        LookBehind,
+        NegativeLookBehind,
+        WordBoundary,
+        NotWordBoundary,
+        SubjectStart, // ^ and \A
+        SubjectEnd, // $, \Z and \z on text without line breaks
+        SearchStart, // \G
+    };
+    enum class Greed : quint8 { Greedy, Lazy, Possessive };
+
+    Kind kind = Kind::Sequence;
+    // Unit: what it matches. Beyond ASCII the set only says whether it may match,
+    // and inexact marks sets that are not exact even on ASCII text.
+    UnitSet units;
+    bool inexact = false;
+    // Unit: made of ASCII characters and ranges only, case-sensitive, so that
+    // units beyond ASCII (other than surrogates) match exactly when nonAscii.
+    bool exactBeyondAscii = false;
+    // Unit: the plain character written in the pattern, if it was one.
+    QString literal;
+    // Unit: a character beyond the basic plane, two units long.
+    bool pair = false;
+    // Repeat.
+    int min = 1;
+    int max = 1;
+    Greed greed = Greed::Greedy;
+    std::vector<PatternNode> children;
+
+    bool isZeroWidth() const { return kind >= Kind::LookAhead; }
+    bool contains(Kind wanted) const;
+};
+
+// Null when the pattern uses something not looked into (back-references,
+// options, conditions, verbs, \K, Unicode properties, ...). certainlyValid
+// tells whether the pattern surely compiles, so that it need not be compiled
+// to learn that.
+std::unique_ptr<PatternNode> parsePattern(QStringView pattern, bool caseInsensitive, bool minimal, bool *certainlyValid = nullptr);
+
+// Length in units of every match of node, -1 when it varies.
+int fixedLength(const PatternNode &node);
+
+// Whether each alternative of every look-behind in node has a fixed length.
+bool lookBehindsFixed(const PatternNode &node);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+namespace Velloram
+{
+class Rule;
+
+// Rule identity to skip offset for one line. Long definitions leave many
+// entries per line, so a small open-addressing table instead of a list; it
+// lives as long as its highlighter, and a new line only starts a new
+// generation instead of wiping the slots.
+class SkipTable
+{
+public:
+    SkipTable() { m_slots.resize(InitialSlots); }
+
+    // The stored skip offset, 0 when there is none.
+    int value(const Rule *rule) const
+    {
+        for (size_t i = slotOf(rule);; i = (i + 1) & mask()) {
+            const Slot &slot = m_slots[i];
+            if (slot.generation != m_generation)
+                return 0;
+            if (slot.rule == rule)
+                return slot.offset;
+        }
+    }
+
+    void set(const Rule *rule, int offset)
+    {
+        for (size_t i = slotOf(rule);; i = (i + 1) & mask()) {
+            Slot &slot = m_slots[i];
+            if (slot.generation != m_generation) {
+                slot = Slot{rule, offset, m_generation};
+                if (++m_used * 2 > m_slots.size())
+                    grow();
+                return;
+            }
+            if (slot.rule == rule) {
+                slot.offset = offset;
+                return;
+            }
+        }
+    }
+
+    void clear()
+    {
+        if (!m_used)
+            return;
+        m_used = 0;
+        if (++m_generation == 0) {
+            // Slots of the very first generation would look current again.
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_generation = 1;
+        }
+    }
+
+private:
+    struct Slot {
+        const Rule *rule = nullptr;
+        int offset = 0;
+        quint32 generation = 0;
+    };
+    static constexpr size_t InitialSlots = 128;
+
+    size_t mask() const { return m_slots.size() - 1; }
+    size_t slotOf(const Rule *rule) const { return size_t((quintptr(rule) >> 4) * quintptr(0x9e3779b97f4a7c15ULL) >> 40) & mask(); }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const quint32 generation = m_generation;
+        m_used = 0;
+        for (const Slot &slot : old) {
+            if (slot.generation == generation)
+                set(slot.rule, slot.offset);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+    quint32 m_generation = 1;
+};
+}

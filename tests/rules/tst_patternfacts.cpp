@@ -1,0 +1,302 @@
+#include "asciimatcher_p.h"
+#include "patternfacts_p.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace Velloram;
+
+namespace
+{
+QString describe(const PatternFacts &facts)
+{
+    QString start;
+    if (facts.startKnown) {
+        for (char16_t a = 0; a < 128; ++a) {
+            if (facts.start.ascii.test(a))
+                start += QChar(a);
+        }
+        if (facts.start.nonAscii)
+            start += QStringLiteral("+");
+    } else {
+        start = QStringLiteral("?");
+    }
+    QStringList needles;
+    for (const Needle &needle : facts.needles) {
+        QString text;
+        if (!needle.literal.isEmpty()) {
+            text = QLatin1Char('"') + needle.literal + QLatin1Char('"');
+            if (needle.caseSensitivity == Qt::CaseInsensitive)
+                text += QLatin1Char('i');
+        } else {
+            text = QStringLiteral("[%1]").arg(needle.units.ascii.count());
+        }
+        if (needle.reachesBack)
+            text += QLatin1Char('<');
+        needles.append(text);
+    }
+    return start + QLatin1Char(' ') + needles.join(QLatin1Char('|'));
+}
+
+struct BuiltinPattern {
+    QString file;
+    QString pattern;
+    bool caseInsensitive;
+    bool minimal;
+};
+
+PatternFacts factsOf(const QString &pattern, bool caseInsensitive)
+{
+    const std::unique_ptr<PatternNode> tree = parsePattern(pattern, caseInsensitive, false);
+    return analysePattern(tree.get(), caseInsensitive);
+}
+
+QRegularExpression engineExpression(const BuiltinPattern &entry)
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::DontCaptureOption;
+    if (entry.caseInsensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    if (entry.minimal)
+        options |= QRegularExpression::InvertedGreedinessOption;
+    return QRegularExpression(entry.pattern, options);
+}
+
+QList<BuiltinPattern> builtinPatterns()
+{
+    QList<BuiltinPattern> patterns;
+    const QDir dir(QStringLiteral(VELLORAM_SYNTAX_DIR));
+    for (const QString &name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader reader(&file);
+        while (reader.readNextStartElement() || !reader.atEnd()) {
+            if (!reader.isStartElement() || reader.name() != u"RegExpr")
+                continue;
+            const auto attributes = reader.attributes();
+            auto flag = [&](const char *attribute) {
+                const QString value = attributes.value(QLatin1String(attribute)).toString().toLower();
+                return value == u"1" || value == u"true";
+            };
+            if (flag("dynamic"))
+                continue;
+            patterns.append({name, attributes.value(QLatin1String("String")).toString(), flag("insensitive"), flag("minimal")});
+        }
+    }
+    return patterns;
+}
+
+QStringList sampleLines()
+{
+    QStringList lines;
+    const QDir dir(QStringLiteral(VELLORAM_SAMPLE_DIR));
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            lines += QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    }
+    return lines;
+}
+
+// Searches start at characters, never inside a surrogate pair.
+int characterStart(const QString &line, int offset)
+{
+    return offset > 0 && line.at(offset).isLowSurrogate() ? offset - 1 : offset;
+}
+
+// Lines made of the pattern's own characters, so that its matches are likely,
+// with the units where caseless and Unicode matching differ from plain ASCII.
+QString randomLine(QRandomGenerator &random, const QString &pattern)
+{
+    static const QString extra = QStringLiteral(" \t_aZ09'\"=.(){}<>/*#\r\n\u00e9\u212a\u017f\u00a0\U0001F600");
+    QString alphabet = pattern + extra;
+    QString line;
+    const int length = random.bounded(1, 40);
+    for (int i = 0; i < length; ++i) {
+        const QChar c = alphabet.at(random.bounded(alphabet.size()));
+        if (c.isSurrogate())
+            line += QStringLiteral("\U0001F600");
+        else
+            line += random.bounded(4) == 0 ? c.toUpper() : c;
+    }
+    return line;
+}
+}
+
+class PatternFactsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void facts_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("literal run") << "\\b__attribute(?:__)?\\s*\\(" << false << "_ \"__attribute\"";
+        QTest::newRow("group of alternatives") << "\\b(?:u8|[uUL])\"" << false << "LUu \"\"\"";
+        QTest::newRow("look-ahead holds the needle") << "\\b[A-Za-z_]\\w*+(?=\\s*\\()" << false << "ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz \"(\"";
+        QTest::newRow("look-behind reaches back") << "(?<=[\"'])[A-Z]" << false << "ABCDEFGHIJKLMNOPQRSTUVWXYZ [2]<";
+        QTest::newRow("alternatives at the top") << "(?<==\\s)default\\b|(?<==)default\\b" << false << "d \"default\"|\"default\"";
+        QTest::newRow("optional first item") << "a?bc" << false << "ab \"bc\"";
+        QTest::newRow("caseless") << "ke?y" << true << "Kk+ \"k\"i";
+        QTest::newRow("caseless beyond ASCII") << "[\u212a]x" << true << "? \"x\"i";
+        QTest::newRow("may match nothing") << "x*|y" << false << "? ";
+        QTest::newRow("common units are no needle") << "\\w+" << false << "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz+ ";
+        QTest::newRow("inline options") << "(?i)abc" << false << "? ";
+        QTest::newRow("back-reference") << "(a)\\1" << false << "? ";
+        QTest::newRow("named group") << "(?<word>x)" << false << "? ";
+        QTest::newRow("verbs") << "a(*SKIP)b" << false << "? ";
+        QTest::newRow("brace that is no quantifier") << "a{x}" << false << "? ";
+        QTest::newRow("class with bracket and range") << "[]a-c-]+" << false << "-]abc [5]";
+    }
+
+    void facts()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(QString, expected);
+        QCOMPARE(describe(factsOf(pattern, caseInsensitive)), expected);
+    }
+
+    // Patterns the tree reads but the engine rejects must not count as valid.
+    void certainlyValid_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        for (const char *pattern : {"[\\w-.]", "[a\\d-z]", "\\b*", "^*", "$?", "\\G*", "[[:foo:]]", "x{65536}", "(?<=a+)", "(?<=ab(c|de))",
+                                    "(?<=(?:a|bc))", "a{2}{3}", "(?<=\\bx)", "(?<=a|bc)", "[\\w-]", "x{65535}", "(?=x)*"})
+            QTest::newRow(pattern) << QString::fromLatin1(pattern);
+    }
+
+    void certainlyValid()
+    {
+        QFETCH(QString, pattern);
+        bool certain = false;
+        parsePattern(pattern, false, false, &certain);
+        if (certain)
+            QVERIFY(QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption).isValid());
+    }
+
+    void needlesReach_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("present");
+
+        QTest::newRow("after offset") << "ab" << "xxab" << 1 << true;
+        QTest::newRow("before offset") << "ab" << "abxx" << 1 << false;
+        QTest::newRow("one unit back") << "(?<=\")x" << "\"x" << 1 << true;
+        QTest::newRow("caseless") << "abc" << "xABC" << 0 << true;
+    }
+
+    void needlesReach()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        QFETCH(bool, present);
+        const PatternFacts facts = factsOf(pattern, QTest::currentDataTag() == QByteArray("caseless"));
+        QVERIFY(!facts.needles.empty());
+        QCOMPARE(needlesPresent(facts, text, offset), present);
+    }
+
+    // Whatever the matcher finds, the facts allow: every built-in expression
+    // on sample lines and on lines made of its own characters.
+    void builtinPatternsAgreeWithMatcher()
+    {
+        const QList<BuiltinPattern> patterns = builtinPatterns();
+        QVERIFY(patterns.size() > 1000);
+        const QStringList samples = sampleLines();
+        QRandomGenerator random(42);
+        int analysed = 0;
+        int matches = 0;
+        for (const BuiltinPattern &entry : patterns) {
+            const QRegularExpression regexp = engineExpression(entry);
+            if (!regexp.isValid())
+                continue;
+            const PatternFacts facts = factsOf(entry.pattern, entry.caseInsensitive);
+            if (!facts.startKnown && facts.needles.empty())
+                continue;
+            ++analysed;
+            for (int n = 0; n < 400; ++n) {
+                const QString line = n % 2 ? randomLine(random, entry.pattern) : samples.at(random.bounded(samples.size()));
+                if (line.isEmpty())
+                    continue;
+                const int offset = n % 3 ? 0 : characterStart(line, random.bounded(int(line.size())));
+                const QRegularExpressionMatch match = regexp.match(line, offset);
+                if (!match.hasMatch())
+                    continue;
+                ++matches;
+                const QString context = entry.file + QLatin1Char(' ') + entry.pattern + QLatin1String(" on '") + line + QLatin1Char('\'');
+                if (facts.startKnown && match.capturedLength() > 0 && !facts.start.contains(line.at(match.capturedStart()).unicode()))
+                    QFAIL(qPrintable(QLatin1String("start: ") + context));
+                if (!facts.needles.empty() && !needlesPresent(facts, line, offset))
+                    QFAIL(qPrintable(QLatin1String("needles: ") + context));
+            }
+        }
+        QVERIFY(analysed > 1000);
+        QVERIFY(matches > 50000);
+    }
+
+    // The ASCII matcher finds exactly what the regular-expression engine
+    // finds, wherever it does not give up.
+    void asciiMatcherAgreesWithEngine()
+    {
+        const QList<BuiltinPattern> patterns = builtinPatterns();
+        const QStringList samples = sampleLines();
+        QRandomGenerator random(7);
+        int runnable = 0;
+        int decided = 0;
+        int matched = 0;
+        for (const BuiltinPattern &entry : patterns) {
+            const QRegularExpression regexp = engineExpression(entry);
+            if (!regexp.isValid())
+                continue;
+            bool certain = false;
+            std::unique_ptr<PatternNode> tree = parsePattern(entry.pattern, entry.caseInsensitive, entry.minimal, &certain);
+            if (!tree)
+                continue;
+            QVERIFY2(certain || entry.pattern.contains(QLatin1String("[:")) || entry.pattern.contains(QLatin1String("(?<")), qPrintable(entry.pattern));
+            const PatternFacts facts = analysePattern(tree.get(), entry.caseInsensitive);
+            const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
+            if (!matcher)
+                continue;
+            ++runnable;
+            for (int n = 0; n < 300; ++n) {
+                QString line = n % 3 ? randomLine(random, entry.pattern) : samples.at(random.bounded(samples.size()));
+                const int offset = line.isEmpty() || n % 2 ? 0 : characterStart(line, random.bounded(int(line.size())));
+                int start = -1;
+                int end = -1;
+                const AsciiMatcher::Outcome outcome = matcher->search(line, offset, start, end);
+                const QRegularExpressionMatch match = regexp.match(line, offset);
+                const QString context = entry.file + QLatin1Char(' ') + entry.pattern + QLatin1String(" at ") + QString::number(offset)
+                    + QLatin1String(" on '") + line + QLatin1Char('\'');
+                if (outcome == AsciiMatcher::Outcome::Undecided) {
+                    if (start < offset || (match.hasMatch() && match.capturedStart() < start))
+                        QFAIL(qPrintable(QStringLiteral("undecided from %1: ").arg(start) + context));
+                    continue;
+                }
+                ++decided;
+                if (match.hasMatch() != (outcome == AsciiMatcher::Outcome::Match))
+                    QFAIL(qPrintable(QLatin1String("outcome: ") + context));
+                if (match.hasMatch()) {
+                    ++matched;
+                    if (match.capturedStart() != start || match.capturedEnd() != end)
+                        QFAIL(qPrintable(QStringLiteral("match %1-%2 instead of %3-%4: ").arg(start).arg(end).arg(match.capturedStart()).arg(match.capturedEnd())
+                                         + context));
+                }
+            }
+        }
+        qDebug() << runnable << decided << matched;
+        QVERIFY(runnable > 1000);
+    }
+};
+
+QTEST_GUILESS_MAIN(PatternFactsTest)
+#include "tst_patternfacts.moc"
