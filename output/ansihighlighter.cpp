@@ -79,10 +79,10 @@ void appendNumber(QByteArray &buffer, int value)
 }
 
 // "\x1b[...;" becomes "\x1b[...m".
-QString terminate(QByteArray sequence)
+QByteArray terminate(QByteArray sequence)
 {
     sequence.back() = 'm';
-    return QString::fromLatin1(sequence);
+    return sequence;
 }
 }
 
@@ -275,7 +275,7 @@ void AnsiHighlighterPrivate::buildStyleTable(AnsiHighlighter::Options options)
 
             const bool anyAttribute = bold || italic || underline || strikeThrough;
             if (!paintBackground) {
-                code.off = QStringLiteral("\x1b[0m");
+                code.off = QByteArrayLiteral("\x1b[0m");
             } else if (hasBackground) {
                 code.off = terminate((anyAttribute ? QByteArray("\x1b[0;") : QByteArray("\x1b[")) + defaultBackground);
             } else if (anyAttribute) {
@@ -365,18 +365,18 @@ void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Option
     if (paintBackground)
         d->output << terminate(d->backgroundSequence);
 
-    QTextStream input(device);
+    LineReader input(device);
     if (options & TraceOptions) {
         highlightTrace(*d, d->m_definition, input, options);
     } else {
         const bool flushLines = options.testFlag(FlushLines);
-        const QString lineEnd = paintBackground ? QStringLiteral("\x1b[K\n") : QStringLiteral("\n");
+        const QByteArrayView lineEnd = paintBackground ? QByteArrayView("\x1b[K\n") : QByteArrayView("\n");
         State state;
-        QString line;
-        while (input.readLineInto(&line)) {
+        QStringView line;
+        while (input.next(&line)) {
             d->lineText = line;
             state = highlightLine(line, state);
-            d->output << lineEnd;
+            d->output.writeAscii(lineEnd);
             if (flushLines)
                 d->output.flush();
         }
@@ -384,14 +384,13 @@ void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Option
     }
 
     if (paintBackground)
-        d->output << QStringLiteral("\x1b[0m");
+        d->output << "\x1b[0m";
 
     d->output.flush();
     // A full disk shows only here; without a word the output would be lost
     // silently. A caller's stdio handle is the caller's to check.
-    if (d->output.status() == QTextStream::WriteFailed && !d->outputFile.fileName().isEmpty())
+    if (d->output.writeFailed() && !d->outputFile.fileName().isEmpty())
         qCWarning(Log) << "Failed to write output file" << d->outputFile.fileName() << ":" << d->outputFile.errorString();
-    d->output.resetStatus();
     d->output.setDevice(nullptr);
     d->outputFile.close();
     d->styleCodes.clear();
@@ -405,9 +404,9 @@ void AnsiHighlighter::applyFormat(int offset, int length, const Format &format)
     // Ids come from the definitions the table was built from; anything else is written bare.
     if (id >= 0 && size_t(id) < d->styleCodes.size()) {
         const StyleCode &code = d->styleCodes[size_t(id)];
-        d->output << code.on << d->lineText.mid(offset, length) << code.off;
+        d->output.writeRun<false>(code.on, d->lineText.mid(offset, length), code.off);
     } else {
-        d->output << d->lineText.mid(offset, length);
+        d->output.writeText(d->lineText.mid(offset, length));
     }
 }
 }

@@ -2,27 +2,29 @@
 
 #include "abstracthighlighter_p.h"
 #include "ansihighlighter.h"
+#include "textio_p.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QRgb>
 #include <QString>
 #include <QStringView>
-#include <QTextStream>
 
 #include <vector>
 
 namespace Velloram
 {
+// Escape sequences are ASCII: they go to the output as they are.
 struct StyleCode {
-    QString on;
-    QString off;
+    QByteArray on;
+    QByteArray off;
 };
 
 class AnsiHighlighterPrivate : public AbstractHighlighterPrivate
 {
 public:
-    QTextStream output;
+    Utf8Writer output;
     QFile outputFile;
     QStringView lineText;
     std::vector<StyleCode> styleCodes;
@@ -45,6 +47,6 @@ public:
 double ciede2000Squared(double L1, double a1, double b1, double L2, double a2, double b2);
 
 // The trace view of one export; writes to d.output.
-void highlightTrace(AnsiHighlighterPrivate &d, const Definition &definition, QTextStream &input,
+void highlightTrace(AnsiHighlighterPrivate &d, const Definition &definition, LineReader &input,
                     AnsiHighlighter::Options options);
 }

@@ -8,7 +8,6 @@
 #include "theme.h"
 
 #include <QHash>
-#include <QTextStream>
 
 #include <algorithm>
 #include <vector>
@@ -154,9 +153,9 @@ public:
         return none;
     }
 
-    void writeRegionGraph(QTextStream &out, QStringView text);
+    void writeRegionGraph(Utf8Writer &out, QStringView text);
     void labelRuns(QStringView text, const State &start);
-    void writeLabelGraph(QTextStream &out);
+    void writeLabelGraph(Utf8Writer &out);
 
 protected:
     void applyFormat(int offset, int length, const Format &format) override
@@ -257,7 +256,7 @@ private:
     }
 };
 
-void DebugSyntaxHighlighter::writeRegionGraph(QTextStream &out, QStringView text)
+void DebugSyntaxHighlighter::writeRegionGraph(Utf8Writer &out, QStringView text)
 {
     regionGraph.clear();
     const int lineLength = int(text.size());
@@ -354,11 +353,11 @@ void DebugSyntaxHighlighter::labelRuns(QStringView text, const State &start)
     }
 }
 
-void DebugSyntaxHighlighter::writeLabelGraph(QTextStream &out)
+void DebugSyntaxHighlighter::writeLabelGraph(Utf8Writer &out)
 {
     labelGraph.clear();
     for (const TracedRun &run : runs) {
-        const QString &colour = styleOf(run.formatId).on;
+        const QString colour = QString::fromLatin1(styleOf(run.formatId).on);
         int rowNumber = 0;
         GraphRow &row = firstFit(labelGraph, run.offset, &rowNumber);
         drawLabel(row, run.offset, colour, run.name);
@@ -372,7 +371,7 @@ void DebugSyntaxHighlighter::writeLabelGraph(QTextStream &out)
 }
 }
 
-void highlightTrace(AnsiHighlighterPrivate &d, const Definition &definition, QTextStream &input,
+void highlightTrace(AnsiHighlighterPrivate &d, const Definition &definition, LineReader &input,
                     AnsiHighlighter::Options options)
 {
     const bool paintBackground = options.testFlag(AnsiHighlighter::PaintBackground);
@@ -384,7 +383,7 @@ void highlightTrace(AnsiHighlighterPrivate &d, const Definition &definition, QTe
     tracer.setTheme(d.m_theme);
     tracer.setDefinition(definition);
     for (const StyleCode &code : d.styleCodes)
-        tracer.regionColours.push_back(code.on);
+        tracer.regionColours.push_back(QString::fromLatin1(code.on));
     std::sort(tracer.regionColours.begin(), tracer.regionColours.end());
     tracer.regionColours.erase(std::unique(tracer.regionColours.begin(), tracer.regionColours.end()),
                                tracer.regionColours.end());
@@ -405,12 +404,12 @@ void highlightTrace(AnsiHighlighterPrivate &d, const Definition &definition, QTe
     const bool anyLabel = tracer.labelFormats || tracer.labelContexts || tracer.labelDepth;
     const bool separate = tracer.drawRegions && anyLabel;
     const bool flushLines = options.testFlag(AnsiHighlighter::FlushLines);
-    QTextStream &out = d.output;
+    Utf8Writer &out = d.output;
 
     State state;
-    QString text;
+    QStringView text;
     bool first = true;
-    while (input.readLineInto(&text)) {
+    while (input.next(&text)) {
         const State start = state;
         state = tracer.line(text, start);
 
@@ -425,7 +424,7 @@ void highlightTrace(AnsiHighlighterPrivate &d, const Definition &definition, QTe
 
         for (const TracedRun &run : tracer.runs) {
             const StyleCode &code = tracer.styleOf(run.formatId);
-            out << code.on << QStringView(text).mid(run.offset, run.length) << code.off;
+            out << code.on << text.mid(run.offset, run.length) << code.off;
         }
         out << EraseLine;
 

@@ -2,12 +2,11 @@
 
 #include "abstracthighlighter_p.h"
 #include "logging_p.h"
+#include "textio_p.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QStringConverter>
-#include <QTextStream>
 
 #include <memory>
 #include <vector>
@@ -17,12 +16,21 @@ namespace Velloram
 class HtmlHighlighterPrivate : public AbstractHighlighterPrivate
 {
 public:
-    std::unique_ptr<QTextStream> output;
+    // Bound to outputFile or to handleFile while output.device() is set.
+    Utf8Writer output;
     std::unique_ptr<QFile> outputFile;
-    QString lineText;
-    std::vector<QString> spanOpenings;
+    QStringView lineText;
+    std::vector<QByteArray> spanOpenings;
+    // The caller's stdio handle, which closing this file leaves open.
+    std::unique_ptr<QFile> handleFile;
 
     void buildSpanOpenings();
+    void unbind()
+    {
+        output.setDevice(nullptr);
+        outputFile.reset();
+        handleFile.reset();
+    }
 };
 
 namespace
@@ -39,20 +47,6 @@ QString colorName(QRgb color)
     }
     return name;
 }
-
-// Only "&" and "<" can start markup inside element content.
-void writeEscaped(QTextStream &out, QStringView text)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'&' && c != u'<')
-            continue;
-        out << text.mid(start, i - start) << (c == u'&' ? "&amp;" : "&lt;");
-        start = i + 1;
-    }
-    out << text.mid(start);
-}
 }
 
 void HtmlHighlighterPrivate::buildSpanOpenings()
@@ -65,7 +59,7 @@ void HtmlHighlighterPrivate::buildSpanOpenings()
         for (const Format &format : definition.formats())
             maxId = std::max(maxId, format.id());
     }
-    spanOpenings.assign(maxId + 1, QString());
+    spanOpenings.assign(maxId + 1, QByteArray());
 
     for (const Definition &definition : std::as_const(definitions)) {
         for (const Format &format : definition.formats()) {
@@ -86,8 +80,9 @@ void HtmlHighlighterPrivate::buildSpanOpenings()
                 style.chop(1);
                 style = QLatin1String("<span style=\"") + style + QLatin1String("\">");
             }
+            // Colours and fixed words only: ASCII.
             if (format.id() >= 0)
-                spanOpenings[format.id()] = style;
+                spanOpenings[format.id()] = style.toLatin1();
         }
     }
 }
@@ -97,7 +92,10 @@ HtmlHighlighter::HtmlHighlighter()
 {
 }
 
-HtmlHighlighter::~HtmlHighlighter() = default;
+HtmlHighlighter::~HtmlHighlighter()
+{
+    d_func()->unbind();
+}
 
 HtmlHighlighterPrivate *HtmlHighlighter::d_func()
 {
@@ -107,23 +105,25 @@ HtmlHighlighterPrivate *HtmlHighlighter::d_func()
 void HtmlHighlighter::setOutputFile(const QString &fileName)
 {
     auto *d = d_func();
-    // A stream on the file being replaced must not outlive it.
-    if (d->outputFile && d->output && d->output->device() == d->outputFile.get())
-        d->output.reset();
+    // Output bound to the file being replaced must not outlive it.
+    if (d->outputFile && d->output.device() == d->outputFile.get())
+        d->output.setDevice(nullptr);
     d->outputFile = std::make_unique<QFile>(fileName);
     if (!d->outputFile->open(QFile::WriteOnly | QFile::Truncate)) {
         qCWarning(Log) << "Failed to open output file" << fileName << ":" << d->outputFile->errorString();
         return;
     }
-    d->output = std::make_unique<QTextStream>(d->outputFile.get());
-    d->output->setEncoding(QStringConverter::Utf8);
+    d->output.setDevice(d->outputFile.get());
+    d->handleFile.reset();
 }
 
 void HtmlHighlighter::setOutputFile(FILE *fileHandle)
 {
     auto *d = d_func();
-    d->output = std::make_unique<QTextStream>(fileHandle, QIODevice::WriteOnly);
-    d->output->setEncoding(QStringConverter::Utf8);
+    auto handleFile = std::make_unique<QFile>();
+    handleFile->open(fileHandle, QIODevice::WriteOnly);
+    d->output.setDevice(handleFile.get());
+    d->handleFile = std::move(handleFile);
 }
 
 void HtmlHighlighter::highlightFile(const QString &fileName, const QString &title)
@@ -139,7 +139,7 @@ void HtmlHighlighter::highlightFile(const QString &fileName, const QString &titl
 void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
 {
     auto *d = d_func();
-    if (!d->output) {
+    if (!d->output.device()) {
         qCWarning(Log) << "No output stream defined!";
         return;
     }
@@ -147,7 +147,7 @@ void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
     const QString pageTitle = title.isEmpty() ? QStringLiteral("VelloHighlighter") : title.toHtmlEscaped();
     d->buildSpanOpenings();
 
-    QTextStream &out = *d->output;
+    Utf8Writer &out = d->output;
     // The names come from definition and theme files, which users write too.
     out << "<!DOCTYPE html>\n"
         << "<html><head>\n"
@@ -161,21 +161,21 @@ void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
         out << ";color:" << colorName(QColor::fromRgba(normal).rgba());
     out << "\"><pre>\n";
 
-    QTextStream in(device);
+    LineReader in(device);
     State state;
-    while (in.readLineInto(&d->lineText)) {
+    while (in.next(&d->lineText)) {
         state = highlightLine(d->lineText, state);
         out << '\n';
     }
+    d->lineText = QStringView();
 
     out << "</pre></body></html>\n";
     out.flush();
     // A full disk shows only here; without a word the page would be lost
     // silently. A caller's stdio handle is the caller's to check.
-    if (out.status() == QTextStream::WriteFailed && d->outputFile && out.device() == d->outputFile.get())
+    if (out.writeFailed() && d->outputFile && out.device() == d->outputFile.get())
         qCWarning(Log) << "Failed to write output file" << d->outputFile->fileName() << ":" << d->outputFile->errorString();
-    d->output.reset();
-    d->outputFile.reset();
+    d->unbind();
 }
 
 void HtmlHighlighter::applyFormat(int offset, int length, const Format &format)
@@ -185,11 +185,10 @@ void HtmlHighlighter::applyFormat(int offset, int length, const Format &format)
     auto *d = d_func();
     const int id = format.id();
     // Ids outside the table cannot come from the loop; write such runs bare.
-    const QString *opening = id >= 0 && size_t(id) < d->spanOpenings.size() ? &d->spanOpenings[id] : nullptr;
-    if (opening && !opening->isEmpty())
-        *d->output << *opening;
-    writeEscaped(*d->output, QStringView(d->lineText).mid(offset, length));
-    if (opening && !opening->isEmpty())
-        *d->output << "</span>";
+    QByteArrayView opening;
+    if (id >= 0 && size_t(id) < d->spanOpenings.size())
+        opening = d->spanOpenings[size_t(id)];
+    const QByteArrayView closing = opening.isEmpty() ? QByteArrayView() : QByteArrayView("</span>");
+    d->output.writeRun<true>(opening, d->lineText.mid(offset, length), closing);
 }
 }

@@ -207,6 +207,17 @@ private Q_SLOTS:
                               << "\\e[38;2;0;87;174;1mint\\e[0m\nx\n";
         QTest::newRow("no final terminator") << mini << QByteArray("int\nx") << rgb << NoOptions
                                              << "\\e[38;2;0;87;174;1mint\\e[0m\nx\n";
+        // Only a carriage return before the line feed or at the very end goes.
+        QTest::newRow("carriage returns") << mini << QByteArray("if\r\r\nx\ry\r") << rgb << NoOptions << "if\r\nx\ry\n";
+        QTest::newRow("line longer than a read block")
+            << mini << QByteArray("int ") + QByteArray(70000, 'x') + "\nif\n" << rgb << NoOptions
+            << QStringLiteral("\\e[38;2;0;87;174;1mint\\e[0m ") + QString(70000, u'x') + QStringLiteral("\n\\e[1mif\\e[0m\n");
+        QTest::newRow("multi-byte characters") << mini << QByteArray("int \xc3\xa9\xf0\x9f\x98\x80 \xe2\x82\xac\n") << rgb
+                                               << NoOptions << "\\e[38;2;0;87;174;1mint\\e[0m \u00e9\U0001F600 \u20ac\n";
+        // The byte-order mark selects UTF-16; a high surrogate without its partner is written as U+FFFD.
+        QTest::newRow("utf-16 input, lone surrogate")
+            << mini << QByteArray::fromHex("fffe" "69006e0074002000" "00d8" "20007800" "3dd800de" "0a00") << rgb << NoOptions
+            << "\\e[38;2;0;87;174;1mint\\e[0m \ufffd x\U0001F600\n";
         // An empty line is still one run, so its style is switched on.
         QTest::newRow("empty lines") << mini << QByteArray("\n\n") << rgb << Background
                                      << "\\e[48;2;32;32;32m\\e[38;2;192;192;192m\\e[K\n"

@@ -25,8 +25,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 using namespace Velloram;
@@ -214,7 +218,9 @@ bool highlightInParallel(qsizetype workers, const QStringList &searchPaths, cons
                          const QString &themeName, const Job &job, const QStringList &files, FILE *output)
 {
     struct Result {
-        QByteArray bytes;
+        // What open_memstream collected, written out from where it lies.
+        std::unique_ptr<char, decltype(&std::free)> bytes{nullptr, &std::free};
+        size_t size = 0;
         QString error;
         bool ok = false;
         bool done = false;
@@ -243,8 +249,8 @@ bool highlightInParallel(qsizetype workers, const QStringList &searchPaths, cons
                 result.ok = highlightOne(repository, chosen, theme, mimeDatabase, workerJob, files[i], memory, &result.error);
                 if (std::fclose(memory) != 0)
                     result.ok = false;
-                result.bytes = QByteArray(buffer, qsizetype(size));
-                std::free(buffer);
+                result.bytes.reset(buffer);
+                result.size = size;
             } else {
                 result.error = QStringLiteral("cannot buffer %1: %2").arg(quoted(files[i]), QString::fromLocal8Bit(std::strerror(errno)));
             }
@@ -254,6 +260,13 @@ bool highlightInParallel(qsizetype workers, const QStringList &searchPaths, cons
             finished.notify_all();
         }
     };
+    // Each file's output is allocated and freed once: keep freed memory in
+    // the process rather than handing it back, which costs every thread
+    // page faults and TLB flushes.
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
     std::vector<std::thread> threads;
     for (qsizetype t = 0; t < workers; ++t)
         threads.emplace_back(work);
@@ -264,13 +277,13 @@ bool highlightInParallel(qsizetype workers, const QStringList &searchPaths, cons
             std::unique_lock lock(mutex);
             finished.wait(lock, [&result] { return result.done; });
         }
-        if (!result.bytes.isEmpty() && std::fwrite(result.bytes.constData(), 1, size_t(result.bytes.size()), output) != size_t(result.bytes.size()))
+        if (result.size > 0 && std::fwrite(result.bytes.get(), 1, result.size, output) != result.size)
             allOk = false;
         if (!result.error.isEmpty())
             fail(result.error);
         if (!result.ok)
             allOk = false;
-        result.bytes = QByteArray();
+        result.bytes.reset();
     }
     for (std::thread &thread : threads)
         thread.join();
