@@ -216,7 +216,7 @@ private:
         } else {
             return item;
         }
-        // The matcher refuses to repeat assertions other than look-arounds.
+        // Assertions other than look-arounds cannot be repeated: such an expression is invalid.
         if (item.kind >= Kind::WordBoundary)
             return fail();
         if (std::max(min, max == std::numeric_limits<int>::max() ? 0 : max) > CertainBound)

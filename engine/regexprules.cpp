@@ -123,8 +123,10 @@ RuleMatch RegExpr::matchAt(QStringView text, int offset, const QStringList &, Co
 
 void RegExpr::noteUndecidedAtOffset() const
 {
-    // An expression whose searches mostly outgrow the matcher's budget only
-    // pays for the matcher on top of the engine: leave it to the engine.
+    // An expression whose searches often outgrow the matcher's budget at the
+    // offset itself pays for the matcher on top of the engine. Over each
+    // stretch of at least Sample searches, more than a quarter of Sample such
+    // searches leave it to the engine from then on.
     constexpr int Sample = 256;
     if (++m_asciiUndecided * 4 > Sample && m_asciiSearches >= Sample)
         m_asciiMatcher.reset();

@@ -293,8 +293,9 @@ private Q_SLOTS:
                 }
             }
         }
-        qDebug() << runnable << decided << matched;
         QVERIFY(runnable > 1000);
+        QVERIFY(decided > 100000);
+        QVERIFY(matched > 20000);
     }
 };
 
