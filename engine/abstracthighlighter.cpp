@@ -9,8 +9,6 @@
 #include "rule_p.h"
 #include "statedata_p.h"
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <optional>
 

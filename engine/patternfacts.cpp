@@ -192,10 +192,6 @@ Piece factsOf(const PatternNode &node, Qt::CaseSensitivity caseSensitivity)
     }
 }
 
-char16_t foldedAscii(char16_t u)
-{
-    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-}
 }
 
 PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
@@ -212,24 +208,21 @@ PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
     if (!top.needlesKnown || top.chance >= UsefulChance || top.needles.size() > MaxNeedles)
         return facts;
     facts.needles = top.needles;
-    for (Needle &needle : facts.needles) {
+    for (const Needle &needle : facts.needles) {
         facts.reachesBack = facts.reachesBack || needle.reachesBack;
         if (needle.literal.isEmpty()) {
             facts.heads.add(needle.units);
             continue;
         }
-        const char16_t head = needle.literal.front().unicode();
-        facts.heads.add(UnitSet{{}, head >= 128});
-        if (head < 128)
-            facts.heads.ascii.set(head);
-        if (needle.caseSensitivity == Qt::CaseInsensitive) {
-            // Caseless, units beyond ASCII may fold onto the head.
-            if (head < 128 && foldedAscii(head) != head)
-                facts.heads.ascii.set(foldedAscii(head));
-            if (head >= u'a' && head <= u'z')
-                facts.heads.ascii.set(head - 32);
-            facts.heads.nonAscii = true;
-        }
+        UnitSet head;
+        const char16_t unit = needle.literal.front().unicode();
+        if (unit < 128)
+            head.ascii.set(unit);
+        else
+            head.nonAscii = true;
+        if (needle.caseSensitivity == Qt::CaseInsensitive)
+            head.foldCase();
+        facts.heads.add(head);
     }
     return facts;
 }

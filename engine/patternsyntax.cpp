@@ -37,16 +37,6 @@ UnitSet unitSet(char16_t u)
     return set;
 }
 
-// Caseless matching joins ASCII letters with their other case and, through
-// signs such as KELVIN SIGN, with units beyond ASCII.
-void foldCase(UnitSet &set)
-{
-    static const std::bitset<128> upper = std::bitset<128>(0x7fffffeULL) << 64;
-    static const std::bitset<128> lower = upper << 32;
-    set.ascii |= ((set.ascii & upper) << 32) | ((set.ascii & lower) >> 32);
-    set.nonAscii = true;
-}
-
 bool isClassEscape(char16_t e)
 {
     return QStringView(u"dDsSwWhHvVN").contains(QChar(e));
@@ -253,7 +243,7 @@ private:
             // Beyond ASCII, caseless partners may even be ASCII letters.
             if (c >= 128)
                 return unit(fullSet(), true);
-            foldCase(set);
+            set.foldCase();
         }
         PatternNode n = unit(set);
         n.literal = QString(QChar(c));
@@ -460,7 +450,7 @@ private:
             set.nonAscii = true;
         }
         if (m_caseless) {
-            foldCase(set);
+            set.foldCase();
             if (memberBeyondAscii)
                 return unit(fullSet(), true);
         }
@@ -477,6 +467,14 @@ private:
     bool m_failed = false;
     bool m_uncertain = false;
 };
+}
+
+void UnitSet::foldCase()
+{
+    static const std::bitset<128> upper = std::bitset<128>(0x7fffffeULL) << 64;
+    static const std::bitset<128> lower = upper << 32;
+    ascii |= ((ascii & upper) << 32) | ((ascii & lower) >> 32);
+    nonAscii = true;
 }
 
 bool PatternNode::contains(Kind wanted) const

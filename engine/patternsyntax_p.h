@@ -21,6 +21,9 @@ struct UnitSet {
         ascii |= other.ascii;
         nonAscii = nonAscii || other.nonAscii;
     }
+    // Adds what caseless matching joins to the set: the other case of ASCII
+    // letters and, through signs such as KELVIN SIGN, units beyond ASCII.
+    void foldCase();
 };
 
 // The tree of a regular expression, for the constructs the library looks
