@@ -3,6 +3,7 @@
 #include "context_p.h"
 #include "definitiondata_p.h"
 #include "format_p.h"
+#include "keywordlistrule_p.h"
 #include "logging_p.h"
 #include "repository.h"
 #include "repository_p.h"
@@ -244,6 +245,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         d->m_skipTableInUse = true;
         ruleSkipTable.clear();
         QStringList skipTableCaptures;
+        WordAtOffset wordAtOffset;
 
         while (offset < length) {
             if (offset == lastOffset) {
@@ -269,25 +271,27 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 if (!triedAt(*rule, text, offset, firstNonSpace))
                     continue;
 
+                int *storedSkipOffset = nullptr;
                 int skipOffset = 0;
                 if (rule->reportsSkipOffset()) {
                     // Skip offsets of dynamic rules hold only for the captures they were found with.
-                    if (rule->isDynamic() && skipTableCaptures != captures) {
+                    if (rule->isDynamic() && skipTableCaptures != captures)
                         ruleSkipTable.clear();
-                    } else {
-                        skipOffset = ruleSkipTable.value(rule);
-                        if (skipOffset < 0 || skipOffset > offset)
-                            continue;
-                    }
+                    storedSkipOffset = &ruleSkipTable.offsetFor(rule);
+                    skipOffset = *storedSkipOffset;
+                    if (skipOffset < 0 || skipOffset > offset)
+                        continue;
                     // Its match could only start later, where it is tried anyway.
                     if (rule->searchesPast(text[offset]))
                         continue;
                 }
 
-                RuleMatch match = rule->matchAt(text, offset, captures, cache);
+                RuleMatch match = rule->type() == Rule::Type::Keyword
+                    ? static_cast<const KeywordListRule *>(rule)->matchWord(text, offset, wordAtOffset)
+                    : rule->matchAt(text, offset, captures, cache);
 
-                if (match.skipOffset < 0 || match.skipOffset > skipOffset) {
-                    ruleSkipTable.set(rule, match.skipOffset);
+                if (storedSkipOffset && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
+                    *storedSkipOffset = match.skipOffset;
                     if (rule->isDynamic())
                         skipTableCaptures = captures;
                 }

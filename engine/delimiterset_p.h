@@ -24,6 +24,10 @@ public:
         const char16_t u = c.unicode();
         return u < 128 ? m_ascii[u] : m_other.contains(c);
     }
+    bool operator==(const DelimiterSet &other) const
+    {
+        return m_ascii == other.m_ascii && m_other.size() == other.m_other.size() && (m_other.isEmpty() || m_other == other.m_other);
+    }
 
 private:
     struct EmptyTag {};

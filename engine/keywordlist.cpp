@@ -116,12 +116,14 @@ void KeywordList::buildLookup(Qt::CaseSensitivity caseSensitivity)
     }
 }
 
-bool KeywordList::contains(QStringView word, Qt::CaseSensitivity caseSensitivity) const
+bool KeywordList::contains(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &wordHashed) const
 {
     const Lookup &lookup = caseSensitivity == Qt::CaseSensitive ? m_caseSensitiveLookup : m_caseInsensitiveLookup;
     if (!(lookup.lengths & lengthBit(word.size())))
         return false;
-    const size_t hash = wordHash(word, caseSensitivity);
+    if (!wordHashed)
+        wordHashed = wordHash(word, caseSensitivity);
+    const size_t hash = *wordHashed;
     const size_t mask = lookup.entries.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Lookup::Slot &slot = lookup.entries[i];

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -28,7 +29,13 @@ public:
     void applyCaseSensitivity(Qt::CaseSensitivity caseSensitivity);
     void buildLookup(Qt::CaseSensitivity caseSensitivity);
     bool contains(QStringView word) const { return contains(word, m_caseSensitivity); }
-    bool contains(QStringView word, Qt::CaseSensitivity caseSensitivity) const;
+    bool contains(QStringView word, Qt::CaseSensitivity caseSensitivity) const
+    {
+        std::optional<size_t> hash;
+        return contains(word, caseSensitivity, hash);
+    }
+    // With the word's hash under caseSensitivity taken from hash, or computed into it.
+    bool contains(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &hash) const;
 
     void setKeywordList(const QStringList &keywords);
     // Appends the words of the included lists; includes are consumed as they are followed.

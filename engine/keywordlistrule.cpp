@@ -35,15 +35,28 @@ std::shared_ptr<Rule> KeywordListRule::create(DefinitionData &definition, const 
 
 RuleMatch KeywordListRule::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
 {
-    const int n = int(text.size());
-    int end = offset;
-    while (end < n && !m_delimiters.contains(text[end]))
-        ++end;
-    if (end == offset)
+    WordAtOffset word;
+    return matchWord(text, offset, word);
+}
+
+RuleMatch KeywordListRule::matchWord(QStringView text, int offset, WordAtOffset &word) const
+{
+    if (word.offset != offset || (word.delimiters != &m_delimiters && !(*word.delimiters == m_delimiters))) {
+        const int n = int(text.size());
+        int end = offset;
+        while (end < n && !m_delimiters.contains(text[end]))
+            ++end;
+        word.offset = offset;
+        word.delimiters = &m_delimiters;
+        word.end = end;
+        word.hash[0].reset();
+        word.hash[1].reset();
+    }
+    if (word.end == offset)
         return offset;
-    if (m_keywordList->contains(text.sliced(offset, end - offset), m_caseSensitivity))
-        return end;
+    if (m_keywordList->contains(text.sliced(offset, word.end - offset), m_caseSensitivity, word.hash[m_caseSensitivity]))
+        return word.end;
     // A word that failed at its start is not tried again from inside it.
-    return RuleMatch(offset, end);
+    return RuleMatch(offset, word.end);
 }
 }

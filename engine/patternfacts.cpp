@@ -1,5 +1,7 @@
 #include "patternfacts_p.h"
 
+#include <algorithm>
+
 #include <QChar>
 
 namespace Velloram
@@ -246,7 +248,12 @@ bool needlesPresent(const PatternFacts &facts, QStringView text, int offset)
                 continue;
             }
             const qsizetype length = needle.literal.size();
-            if (i + length <= size && text.sliced(i, length).compare(needle.literal, needle.caseSensitivity) == 0)
+            if (i + length > size)
+                continue;
+            const bool found = needle.caseSensitivity == Qt::CaseSensitive
+                ? std::equal(units + i, units + i + length, needle.literal.utf16())
+                : text.sliced(i, length).compare(needle.literal, Qt::CaseInsensitive) == 0;
+            if (found)
                 return true;
         }
     }

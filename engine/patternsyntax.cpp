@@ -154,6 +154,64 @@ public:
 
 private:
     char16_t peek(qsizetype ahead = 0) const { return m_i + ahead < m_p.size() ? m_p[m_i + ahead].unicode() : 0; }
+
+    // After \x: {h...} or two hex digits, for a unit of the basic plane that
+    // is no surrogate; 0 when the escape is anything else.
+    char16_t hexEscape()
+    {
+        const bool braced = peek() == u'{';
+        qsizetype k = m_i + (braced ? 1 : 0);
+        const qsizetype digitsStart = k;
+        char32_t value = 0;
+        while (k < m_p.size() && k - digitsStart < (braced ? 4 : 2) && isHexDigit(m_p[k].unicode()))
+            value = value * 16 + hexValue(m_p[k++].unicode());
+        if (k == digitsStart || (!braced && k - digitsStart != 2) || (braced && (k >= m_p.size() || m_p[k] != u'}')))
+            return 0;
+        if (value == 0 || QChar::isSurrogate(value))
+            return 0;
+        m_i = k + (braced ? 1 : 0);
+        return char16_t(value);
+    }
+    static bool isHexDigit(char16_t h) { return (h >= u'0' && h <= u'9') || (h >= u'a' && h <= u'f') || (h >= u'A' && h <= u'F'); }
+    static char32_t hexValue(char16_t h) { return h <= u'9' ? h - u'0' : (h | 0x20) - u'a' + 10; }
+
+    // After \p or \P: the few Unicode properties whose ASCII members are
+    // plain (letters, upper and lower case letters, numbers); false for others.
+    bool propertyClass(bool negated, UnitSet &set)
+    {
+        QStringView name;
+        if (peek() == u'{') {
+            const qsizetype end = m_p.indexOf(u'}', m_i);
+            if (end < 0)
+                return false;
+            name = m_p.sliced(m_i + 1, end - m_i - 1);
+            m_i = end + 1;
+        } else {
+            name = m_p.sliced(m_i, std::min<qsizetype>(1, m_p.size() - m_i));
+            ++m_i;
+        }
+        set = UnitSet();
+        auto addRange = [&](char16_t from, char16_t to) {
+            for (char16_t a = from; a <= to; ++a)
+                set.ascii.set(a);
+        };
+        if (name == u"L") {
+            addRange(u'A', u'Z');
+            addRange(u'a', u'z');
+        } else if (name == u"Lu" && !m_caseless) {
+            addRange(u'A', u'Z');
+        } else if (name == u"Ll" && !m_caseless) {
+            addRange(u'a', u'z');
+        } else if (name == u"N" || name == u"Nd") {
+            addRange(u'0', u'9');
+        } else {
+            return false;
+        }
+        if (negated)
+            set.ascii.flip();
+        set.nonAscii = true;
+        return true;
+    }
     PatternNode fail()
     {
         m_failed = true;
@@ -303,6 +361,16 @@ private:
                 return fail();
             return unit(escapeClass(e));
         }
+        if (e == u'p' || e == u'P') {
+            UnitSet set;
+            if (!propertyClass(e == u'P', set))
+                return fail();
+            return unit(set);
+        }
+        if (e == u'x') {
+            const char16_t u = hexEscape();
+            return u ? literalUnit(u) : fail();
+        }
         switch (e) {
         case u'b':
             return node(Kind::WordBoundary);
@@ -411,7 +479,15 @@ private:
                     classEscape = true;
                     continue;
                 }
-                a = e == u'b' ? u'\b' : literalEscape(e);
+                if (e == u'p' || e == u'P') {
+                    UnitSet property;
+                    if (!propertyClass(e == u'P', property) || (peek() == u'-' && peek(1) != u']'))
+                        return fail();
+                    set.add(property);
+                    classEscape = true;
+                    continue;
+                }
+                a = e == u'b' ? u'\b' : e == u'x' ? hexEscape() : literalEscape(e);
                 if (a == 0)
                     return fail();
             } else {
@@ -424,8 +500,9 @@ private:
                 char16_t b = peek(1);
                 m_i += 2;
                 if (b == u'\\') {
-                    b = literalEscape(peek());
+                    const char16_t e = peek();
                     ++m_i;
+                    b = e == u'x' ? hexEscape() : literalEscape(e);
                     if (b == 0)
                         return fail();
                 } else if (b == u'[' || QChar::isSurrogate(b)) {

@@ -71,7 +71,7 @@ struct PatternNode {
 };
 
 // Null when the pattern uses something not looked into (back-references,
-// options, conditions, verbs, \K, Unicode properties, ...). certainlyValid
+// options, conditions, verbs, \K, most Unicode properties, ...). certainlyValid
 // tells whether the pattern surely compiles, so that it need not be compiled
 // to learn that.
 std::unique_ptr<PatternNode> parsePattern(QStringView pattern, bool caseInsensitive, bool minimal, bool *certainlyValid = nullptr);

@@ -113,6 +113,9 @@ bool Rule::loadCommon(DefinitionData &definition, const RuleData &rule, QStringV
     case RuleData::Type::LineContinue:
         m_type = Type::LineContinue;
         break;
+    case RuleData::Type::Keyword:
+        m_type = Type::Keyword;
+        break;
     case RuleData::Type::IncludeRules:
         // Replaced by the included rules when contexts are resolved; keeps the defaults.
         m_type = Type::IncludeRules;

@@ -45,7 +45,7 @@ struct RuleMatch {
 class Rule
 {
 public:
-    enum class Type : quint8 { Other = 0, LineContinue = 1, IncludeRules = 2 };
+    enum class Type : quint8 { Other = 0, LineContinue = 1, IncludeRules = 2, Keyword = 3 };
 
     virtual ~Rule();
 

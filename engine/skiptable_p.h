@@ -17,32 +17,23 @@ class SkipTable
 public:
     SkipTable() { m_slots.resize(InitialSlots); }
 
-    // The stored skip offset, 0 when there is none.
-    int value(const Rule *rule) const
-    {
-        for (size_t i = slotOf(rule);; i = (i + 1) & mask()) {
-            const Slot &slot = m_slots[i];
-            if (slot.generation != m_generation)
-                return 0;
-            if (slot.rule == rule)
-                return slot.offset;
-        }
-    }
-
-    void set(const Rule *rule, int offset)
+    // The skip offset stored for rule, 0 when there is none yet. The
+    // reference stays valid until the next call of offsetFor or clear.
+    int &offsetFor(const Rule *rule)
     {
         for (size_t i = slotOf(rule);; i = (i + 1) & mask()) {
             Slot &slot = m_slots[i];
-            if (slot.generation != m_generation) {
-                slot = Slot{rule, offset, m_generation};
-                if (++m_used * 2 > m_slots.size())
-                    grow();
-                return;
+            if (slot.generation == m_generation) {
+                if (slot.rule == rule)
+                    return slot.offset;
+                continue;
             }
-            if (slot.rule == rule) {
-                slot.offset = offset;
-                return;
+            if (++m_used * 2 > m_slots.size()) {
+                grow();
+                return offsetFor(rule);
             }
+            slot = Slot{rule, 0, m_generation};
+            return slot.offset;
         }
     }
 
@@ -72,11 +63,15 @@ private:
     {
         std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
-        const quint32 generation = m_generation;
         m_used = 0;
         for (const Slot &slot : old) {
-            if (slot.generation == generation)
-                set(slot.rule, slot.offset);
+            if (slot.generation != m_generation)
+                continue;
+            size_t i = slotOf(slot.rule);
+            while (m_slots[i].generation == m_generation)
+                i = (i + 1) & mask();
+            m_slots[i] = slot;
+            ++m_used;
         }
     }
 

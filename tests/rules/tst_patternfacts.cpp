@@ -87,6 +87,12 @@ QList<BuiltinPattern> builtinPatterns()
             patterns.append({name, attributes.value(QLatin1String("String")).toString(), flag("insensitive"), flag("minimal")});
         }
     }
+    // Forms of the property and hexadecimal escapes that no definition uses yet.
+    for (const char *extra : {"\\p{L}+\\P{L}", "[\\p{Lu}\\d_]\\w*", "\\p{N}{2,}", "\\PL\\pN", "[^\\p{L}\\x{B7}]+", "[a\\x{e9}-\\x{ff}]+x", "\\x41\\x{42}c",
+                              "[\\x30-\\x39]+\\p{Ll}"}) {
+        for (const bool caseInsensitive : {false, true})
+            patterns.append({QStringLiteral("(written here)"), QString::fromLatin1(extra), caseInsensitive, false});
+    }
     return patterns;
 }
 
@@ -154,6 +160,10 @@ private Q_SLOTS:
         QTest::newRow("verbs") << "a(*SKIP)b" << false << "? ";
         QTest::newRow("brace that is no quantifier") << "a{x}" << false << "? ";
         QTest::newRow("class with bracket and range") << "[]a-c-]+" << false << "-]abc [5]";
+        QTest::newRow("letter property and hex unit") << "[_\\p{L}][\\w\\x{B7}]*=" << false << "ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz+ \"=\"";
+        QTest::newRow("hex units as literals") << "\\x41\\x{62}" << false << "A \"Ab\"";
+        QTest::newRow("case property, caseless") << "\\p{Lu}" << true << "? ";
+        QTest::newRow("other properties") << "\\p{Greek}" << false << "? ";
     }
 
     void facts()
