@@ -11,6 +11,7 @@
 #include "statedata_p.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace Velloram
@@ -76,6 +77,27 @@ QString withoutLoneSurrogates(QStringView text)
             c[i] = QChar::ReplacementCharacter;
     }
     return repaired;
+}
+
+// Only text with surrogates can be invalid, and most lines have none: they
+// are found four units at a time before the full check is paid for.
+bool isValidUtf16(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    quint64 found = 0;
+    constexpr quint64 Lanes = 0x0001000100010001ULL;
+    for (; i + 4 <= size; i += 4) {
+        quint64 four;
+        std::memcpy(&four, units + i, sizeof four);
+        // A lane is zero exactly where the unit lies in D800..DFFF.
+        const quint64 lanes = (four & (0xF800 * Lanes)) ^ (0xD800 * Lanes);
+        found |= (lanes - Lanes) & ~lanes & (0x8000 * Lanes);
+    }
+    for (; i < size; ++i)
+        found |= (units[i] & 0xF800) == 0xD800;
+    return !found || text.isValidUtf16();
 }
 
 int firstNonSpaceIndex(QStringView text)
@@ -189,7 +211,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
     DefinitionData *defData = DefinitionData::get(definition);
     const int length = int(text.size());
     QString repaired;
-    if (!text.isValidUtf16()) {
+    if (!isValidUtf16(text)) {
         repaired = withoutLoneSurrogates(text);
         text = repaired;
     }
