@@ -184,6 +184,14 @@ int AnsiHighlighterPrivate::nearestPaletteIndex(QRgb v)
     int bestIndex = 0;
     for (int i = 0; i < PaletteSize; ++i) {
         const Lab &entry = tables.lab[i];
+        // The lightness term alone bounds the distance from below (the
+        // rotation term never outweighs the chroma and hue terms), so most
+        // entries are ruled out without the full formula; the margin covers
+        // rounding.
+        const double Lbar50 = ((L1 + entry.L) / 2 - 50) * ((L1 + entry.L) / 2 - 50);
+        const double tL = (entry.L - L1) / (1 + 0.015 * Lbar50 / std::sqrt(20 + Lbar50));
+        if (tL * tL > best + 1e-9)
+            continue;
         const double e = ciede2000Squared(L1, a1, b1, entry.L, entry.a, entry.b);
         if (e < best) {
             best = e;
