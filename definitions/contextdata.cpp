@@ -1,7 +1,6 @@
 #include "contextdata_p.h"
 #include "logging_p.h"
-
-#include <QXmlStreamReader>
+#include "xmlreader_p.h"
 
 #include <cmath>
 #include <limits>
@@ -50,7 +49,7 @@ Qt::CaseSensitivity toCaseSensitivity(QStringView insensitive)
 class RuleReader
 {
 public:
-    RuleReader(const QString &definitionName, QXmlStreamReader &reader)
+    RuleReader(const QString &definitionName, XmlReader &reader)
         : m_definitionName(definitionName)
         , m_reader(reader)
         , m_attributes(reader.attributes())
@@ -240,14 +239,14 @@ private:
     }
 
     const QString &m_definitionName;
-    QXmlStreamReader &m_reader;
-    const QXmlStreamAttributes m_attributes;
+    XmlReader &m_reader;
+    const XmlReader::Attributes m_attributes;
 };
 }
 
-void ContextData::load(const QString &definitionName, QXmlStreamReader &reader)
+void ContextData::load(const QString &definitionName, XmlReader &reader)
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
+    const XmlReader::Attributes attributes = reader.attributes();
     name = attributes.value("name"_L1).toString();
     attribute = attributes.value("attribute"_L1).toString();
     lineEndContext = attributes.value("lineEndContext"_L1).toString();

@@ -3,12 +3,10 @@
 #include <QList>
 #include <QString>
 
-QT_BEGIN_NAMESPACE
-class QXmlStreamReader;
-QT_END_NAMESPACE
-
 namespace Velloram
 {
+class XmlReader;
+
 // Characters a rule adds to and removes from the definition's word delimiters.
 struct DelimiterChanges {
     QString additionalDeliminator;
@@ -77,7 +75,7 @@ struct ContextData {
     bool noIndentationBasedFolding = false;
 
     // Reader on the <context> start tag; leaves it on the matching end tag.
-    void load(const QString &definitionName, QXmlStreamReader &reader);
+    void load(const QString &definitionName, XmlReader &reader);
 };
 
 // Attribute value kinds shared by every reader of definition files.

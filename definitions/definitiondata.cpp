@@ -3,9 +3,9 @@
 #include "contextresolver_p.h"
 #include "repository.h"
 #include "repository_p.h"
+#include "xmlreader_p.h"
 
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include <atomic>
 
@@ -50,7 +50,7 @@ bool DefinitionData::load(OnlyKeywords onlyKeywords)
         return false;
     }
 
-    QXmlStreamReader reader(&file);
+    XmlReader reader(file.readAll());
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             continue;

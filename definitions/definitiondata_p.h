@@ -17,12 +17,10 @@
 #include <memory>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-class QXmlStreamReader;
-QT_END_NAMESPACE
-
 namespace Velloram
 {
+class XmlReader;
+
 class Repository;
 class RepositoryPrivate;
 
@@ -53,12 +51,12 @@ public:
     // Metadata from an index entry.
     bool readDefinitionHeader(const QString &fileName, const QCborMap &map);
 
-    bool readLanguageElement(QXmlStreamReader &reader);
+    bool readLanguageElement(XmlReader &reader);
     bool acceptEngineVersion(QStringView marlversion);
-    void readHighlightingSection(QXmlStreamReader &reader, OnlyKeywords onlyKeywords);
-    void readContextsSection(QXmlStreamReader &reader);
-    void readItemDatas(QXmlStreamReader &reader);
-    void readGeneralSection(QXmlStreamReader &reader);
+    void readHighlightingSection(XmlReader &reader, OnlyKeywords onlyKeywords);
+    void readContextsSection(XmlReader &reader);
+    void readItemDatas(XmlReader &reader);
+    void readGeneralSection(XmlReader &reader);
     void mergeAllKeywordIncludes();
 
     Context *initialContext() { return &contexts.front(); }

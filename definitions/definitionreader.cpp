@@ -3,9 +3,9 @@
 #include "format_p.h"
 #include "logging_p.h"
 #include "repository_p.h"
+#include "xmlreader_p.h"
 
 #include <QFile>
-#include <QXmlStreamReader>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,7 +24,7 @@ QStringList splitList(QStringView value)
 // Reads a section of general up to its own end tag, handing every item element
 // to handle, at whatever depth it sits.
 template<typename Handler>
-void readSection(QXmlStreamReader &reader, QStringView itemName, Handler handle)
+void readSection(XmlReader &reader, QStringView itemName, Handler handle)
 {
     int depth = 1;
     while (true) {
@@ -52,7 +52,8 @@ bool DefinitionData::readDefinitionHeader(const QString &fileName)
     if (!file.open(QFile::ReadOnly))
         return false;
 
-    QXmlStreamReader reader(&file);
+    // Only the start of the file is read.
+    XmlReader reader(&file);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"language")
             return readLanguageElement(reader);
@@ -60,9 +61,9 @@ bool DefinitionData::readDefinitionHeader(const QString &fileName)
     return false;
 }
 
-bool DefinitionData::readLanguageElement(QXmlStreamReader &reader)
+bool DefinitionData::readLanguageElement(XmlReader &reader)
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
+    const XmlReader::Attributes attributes = reader.attributes();
     if (!acceptEngineVersion(attributes.value("marlversion"_L1)))
         return false;
 
@@ -102,7 +103,7 @@ bool DefinitionData::acceptEngineVersion(QStringView marlversion)
     return true;
 }
 
-void DefinitionData::readHighlightingSection(QXmlStreamReader &reader, OnlyKeywords onlyKeywords)
+void DefinitionData::readHighlightingSection(XmlReader &reader, OnlyKeywords onlyKeywords)
 {
     reader.readNext();
     while (!reader.atEnd()) {
@@ -146,7 +147,7 @@ void DefinitionData::readHighlightingSection(QXmlStreamReader &reader, OnlyKeywo
         mergeAllKeywordIncludes();
 }
 
-void DefinitionData::readContextsSection(QXmlStreamReader &reader)
+void DefinitionData::readContextsSection(XmlReader &reader)
 {
     loadedContexts.reserve(32);
     while (!reader.atEnd()) {
@@ -166,7 +167,7 @@ void DefinitionData::readContextsSection(QXmlStreamReader &reader)
     }
 }
 
-void DefinitionData::readItemDatas(QXmlStreamReader &reader)
+void DefinitionData::readItemDatas(XmlReader &reader)
 {
     while (!reader.atEnd()) {
         switch (reader.tokenType()) {
@@ -192,7 +193,7 @@ void DefinitionData::readItemDatas(QXmlStreamReader &reader)
     }
 }
 
-void DefinitionData::readGeneralSection(QXmlStreamReader &reader)
+void DefinitionData::readGeneralSection(XmlReader &reader)
 {
     // The section readers and skipping consume their own end tags without
     // counting them, so reading may go on past the end of general: that is how
@@ -205,7 +206,7 @@ void DefinitionData::readGeneralSection(QXmlStreamReader &reader)
             ++depth;
             const QStringView element = reader.name();
             if (element == u"keywords") {
-                const QXmlStreamAttributes attributes = reader.attributes();
+                const XmlReader::Attributes attributes = reader.attributes();
                 if (attributes.hasAttribute("casesensitive"_L1))
                     caseSensitive = DefinitionAttributes::toBool(attributes.value("casesensitive"_L1)) ? Qt::CaseSensitive : Qt::CaseInsensitive;
                 wordDelimiters.append(attributes.value("additionalDeliminator"_L1));
@@ -216,15 +217,15 @@ void DefinitionData::readGeneralSection(QXmlStreamReader &reader)
                 else
                     wordWrapDelimiters.append(wordWrap);
             } else if (element == u"folding") {
-                const QXmlStreamAttributes attributes = reader.attributes();
+                const XmlReader::Attributes attributes = reader.attributes();
                 if (attributes.hasAttribute("indentationsensitive"_L1))
                     indentationBasedFolding = DefinitionAttributes::toBool(attributes.value("indentationsensitive"_L1));
             } else if (element == u"emptyLines") {
-                readSection(reader, u"emptyLine", [this](const QXmlStreamAttributes &attributes) {
+                readSection(reader, u"emptyLine", [this](const XmlReader::Attributes &attributes) {
                     foldingIgnoreList.append(attributes.value("regexpr"_L1).toString());
                 });
             } else if (element == u"comments") {
-                readSection(reader, u"comment", [this](const QXmlStreamAttributes &attributes) {
+                readSection(reader, u"comment", [this](const XmlReader::Attributes &attributes) {
                     if (attributes.value("name"_L1) == u"singleLine") {
                         singleLineCommentMarker = attributes.value("start"_L1).toString();
                         singleLineCommentPosition = attributes.value("position"_L1) == u"afterwhitespace" ? CommentPosition::AfterWhitespace
@@ -235,7 +236,7 @@ void DefinitionData::readGeneralSection(QXmlStreamReader &reader)
                     }
                 });
             } else if (element == u"spellchecking") {
-                readSection(reader, u"encoding", [this](const QXmlStreamAttributes &attributes) {
+                readSection(reader, u"encoding", [this](const XmlReader::Attributes &attributes) {
                     const QStringView character = attributes.value("char"_L1);
                     if (!character.isEmpty())
                         characterEncodings.append({character.front(), attributes.value("string"_L1).toString()});

@@ -3,10 +3,10 @@
 
 #include "contextdata_p.h"
 #include "themedata_p.h"
+#include "xmlreader_p.h"
 
 #include <QColor>
 #include <QMetaEnum>
-#include <QXmlStreamReader>
 
 namespace Velloram
 {
@@ -77,9 +77,9 @@ FormatPrivate *FormatPrivate::detachAndGet(Format &format)
     return format.d.data();
 }
 
-void FormatPrivate::load(QXmlStreamReader &reader)
+void FormatPrivate::load(XmlReader &reader)
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
+    const XmlReader::Attributes attributes = reader.attributes();
     name = attributes.value(QLatin1StringView("name")).toString();
     defaultStyle = textStyleFromAttribute(attributes.value(QLatin1StringView("defStyleNum")));
 

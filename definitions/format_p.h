@@ -6,12 +6,10 @@
 #include <QSharedData>
 #include <QString>
 
-QT_BEGIN_NAMESPACE
-class QXmlStreamReader;
-QT_END_NAMESPACE
-
 namespace Velloram
 {
+class XmlReader;
+
 class FormatPrivate : public QSharedData
 {
 public:
@@ -20,7 +18,7 @@ public:
     static const FormatPrivate *get(const Format &format) { return format.d.constData(); }
 
     // Reads the attributes of the itemData element the reader is on.
-    void load(QXmlStreamReader &reader);
+    void load(XmlReader &reader);
 
     QString definitionName;
     QString name;

@@ -2,8 +2,7 @@
 #include "definitiondata_p.h"
 #include "logging_p.h"
 #include "repository.h"
-
-#include <QXmlStreamReader>
+#include "xmlreader_p.h"
 
 #include <algorithm>
 
@@ -70,7 +69,7 @@ inline bool sameWord(QStringView a, QStringView b, Qt::CaseSensitivity caseSensi
 }
 }
 
-void KeywordList::load(QXmlStreamReader &reader)
+void KeywordList::load(XmlReader &reader)
 {
     m_name = reader.attributes().value("name"_L1).toString();
 

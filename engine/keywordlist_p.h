@@ -6,12 +6,10 @@
 #include <optional>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-class QXmlStreamReader;
-QT_END_NAMESPACE
-
 namespace Velloram
 {
+class XmlReader;
+
 class DefinitionData;
 
 // One <list> of a definition, with a sorted view of its words per case sensitivity.
@@ -19,7 +17,7 @@ class KeywordList
 {
 public:
     // Reader on the <list> start tag; leaves it after the end tag that stopped reading.
-    void load(QXmlStreamReader &reader);
+    void load(XmlReader &reader);
 
     const QString &name() const { return m_name; }
     const QStringList &keywords() const { return m_keywords; }

@@ -2,7 +2,7 @@
 
 #include <QMessageLogContext>
 #include <QStringList>
-#include <QXmlStreamReader>
+#include "xmlreader_p.h"
 
 namespace Velloram::TestHelpers
 {
@@ -32,7 +32,7 @@ private:
 };
 
 // Leaves the reader on the first start tag of that name.
-inline bool advanceTo(QXmlStreamReader &reader, QStringView element)
+inline bool advanceTo(XmlReader &reader, QStringView element)
 {
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == element)

@@ -26,14 +26,14 @@ QString membersOf(const DelimiterSet &set, const QString &probe)
 
 void readGeneral(DefinitionData &definition, const QString &xml)
 {
-    QXmlStreamReader reader(xml);
+    XmlReader reader(xml);
     if (advanceTo(reader, u"general"))
         definition.readGeneralSection(reader);
 }
 
 void readHighlighting(DefinitionData &definition, const QString &xml, DefinitionData::OnlyKeywords onlyKeywords)
 {
-    QXmlStreamReader reader(xml);
+    XmlReader reader(xml);
     if (advanceTo(reader, u"highlighting"))
         definition.readHighlightingSection(reader, onlyKeywords);
 }
@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, attributes);
 
-        QXmlStreamReader reader(QStringLiteral("<language name=\"N\" marlversion=\"6.3\" %1/>").arg(attributes));
+        XmlReader reader(QStringLiteral("<language name=\"N\" marlversion=\"6.3\" %1/>").arg(attributes));
         QVERIFY(advanceTo(reader, u"language"));
         DefinitionData definition;
         QVERIFY(definition.readLanguageElement(reader));

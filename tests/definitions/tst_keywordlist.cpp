@@ -13,7 +13,7 @@ namespace
 {
 KeywordList listFrom(const QString &xml)
 {
-    QXmlStreamReader reader(xml);
+    XmlReader reader(xml);
     KeywordList list;
     if (advanceTo(reader, u"list"))
         list.load(reader);
@@ -23,7 +23,7 @@ KeywordList listFrom(const QString &xml)
 // Reads every list of the fragment into the definition, without resolving includes.
 void addLists(DefinitionData &definition, const QString &xml)
 {
-    QXmlStreamReader reader(QStringLiteral("<lists>") + xml + QStringLiteral("</lists>"));
+    XmlReader reader(QStringLiteral("<lists>") + xml + QStringLiteral("</lists>"));
     reader.readNextStartElement();
     reader.readNextStartElement();
     while (!reader.atEnd()) {
@@ -68,7 +68,7 @@ private Q_SLOTS:
 
     void loadStopsAfterItsEndTag()
     {
-        QXmlStreamReader reader(QStringLiteral("<h><list name='l'><item>a</item></list><next/></h>"));
+        XmlReader reader(QStringLiteral("<h><list name='l'><item>a</item></list><next/></h>"));
         QVERIFY(advanceTo(reader, u"list"));
         KeywordList list;
         list.load(reader);

@@ -71,7 +71,7 @@ RuleData withDelimiters(RuleData r, const QString &additional, const QString &we
 // The rule element sits on line 2 of the context.
 ContextData readContext(const QString &rules)
 {
-    QXmlStreamReader reader(QStringLiteral("<context name=\"c\">\n") + rules + QStringLiteral("\n</context>"));
+    XmlReader reader(QStringLiteral("<context name=\"c\">\n") + rules + QStringLiteral("\n</context>"));
     ContextData context;
     if (advanceTo(reader, u"context"))
         context.load(QStringLiteral("Demo"), reader);
@@ -228,7 +228,7 @@ private Q_SLOTS:
     {
         DefinitionData definition;
         definition.name = QStringLiteral("Demo");
-        QXmlStreamReader reader(QStringLiteral("<language><highlighting><contexts>\n"
+        XmlReader reader(QStringLiteral("<language><highlighting><contexts>\n"
             "  <context name='Normal' attribute='Normal Text' lineEndContext='#stay' lineEmptyContext='Empty' fallthrough='true' dynamic='true'\n"
             "           stopEmptyLineContextSwitchLoop='1' noIndentationBasedFolding='True'>\n"
             "    <!-- comment between rules -->\n"
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void malformedXmlKeepsWhatWasRead()
     {
         DefinitionData definition;
-        QXmlStreamReader reader(QStringLiteral("<contexts><context name='a'><DetectSpaces/><Int/><DetectChar char='x' </context></contexts>"));
+        XmlReader reader(QStringLiteral("<contexts><context name='a'><DetectSpaces/><Int/><DetectChar char='x' </context></contexts>"));
         QVERIFY(advanceTo(reader, u"contexts"));
 
         LogCapture log;

@@ -14,7 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
+#include "xmlreader_p.h"
 
 using namespace Velloram;
 
@@ -45,7 +45,7 @@ private:
     // Reads one rule element as a definition file would hold it.
     RuleData ruleData(const QString &xml)
     {
-        QXmlStreamReader reader(QStringLiteral("<context name=\"ctx\">") + xml + QStringLiteral("</context>"));
+        XmlReader reader(QStringLiteral("<context name=\"ctx\">") + xml + QStringLiteral("</context>"));
         reader.readNextStartElement();
         ContextData context;
         context.load(m_definition->name, reader);

@@ -2,7 +2,7 @@
 #include "themedata_p.h"
 
 #include <QTest>
-#include <QXmlStreamReader>
+#include "xmlreader_p.h"
 
 using namespace Velloram;
 
@@ -13,7 +13,7 @@ Format readFormat(const QString &definitionName, const QString &element)
     Format format;
     FormatPrivate *data = FormatPrivate::detachAndGet(format);
     data->definitionName = definitionName;
-    QXmlStreamReader reader(element);
+    XmlReader reader(element);
     if (!reader.readNextStartElement())
         qFatal("bad test element");
     data->load(reader);

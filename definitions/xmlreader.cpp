@@ -1,0 +1,680 @@
+#include "xmlreader_p.h"
+
+#include <QStringDecoder>
+
+namespace Velloram
+{
+namespace
+{
+using TokenType = QXmlStreamReader::TokenType;
+
+inline bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// Names are read here only when they are plain ASCII without a namespace
+// prefix; anything else is left to QXmlStreamReader.
+inline bool isNameStart(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+inline bool isNameChar(char16_t c)
+{
+    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+}
+
+inline bool isXmlChar(char32_t c)
+{
+    return c >= 0x20 ? (c < 0xD800 || (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF)) : (c == 9 || c == 10 || c == 13);
+}
+
+// The units of one character at i, 0 when it is no character XML allows.
+inline int charLength(const QChar *s, qsizetype n, qsizetype i)
+{
+    const char16_t c = s[i].unicode();
+    if (QChar::isHighSurrogate(c))
+        return i + 1 < n && s[i + 1].isLowSurrogate() ? 2 : 0;
+    return isXmlChar(c) ? 1 : 0;
+}
+}
+
+XmlReader::XmlReader(const QByteArray &document)
+{
+    // A byte order mark, or bytes that are not UTF-8, may mean another
+    // encoding: that is QXmlStreamReader's to find out.
+    bool plain = !document.startsWith("\xEF\xBB\xBF");
+    if (plain) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        m_text = decoder(document);
+        plain = !decoder.hasError();
+    }
+    if (!plain || !preRead()) {
+        m_buffer.setData(document);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_stream.emplace(&m_buffer);
+    }
+}
+
+XmlReader::XmlReader(const QString &document)
+    : m_text(document)
+{
+    if (!preRead())
+        m_stream.emplace(m_text);
+}
+
+XmlReader::XmlReader(QIODevice *device)
+{
+    m_stream.emplace(device);
+}
+
+bool XmlReader::preRead()
+{
+    const QChar *s = m_text.constData();
+    const qsizetype n = m_text.size();
+    auto at = [&](qsizetype i, QStringView what) {
+        return QStringView(m_text).sliced(i).startsWith(what);
+    };
+    auto fail = [this] {
+        m_tokens.clear();
+        m_attributes.clear();
+        m_storage.clear();
+        return false;
+    };
+
+    qsizetype i = 0;
+    m_tokens.push_back({QXmlStreamReader::StartDocument, {}, 0, 0, 0});
+    if (n > 5 && at(0, u"<?xml") && isSpace(s[5].unicode()) && !parseDeclaration(i))
+        return fail();
+
+    bool doctype = false;
+    while (true) {
+        while (i < n && isSpace(s[i].unicode()))
+            ++i;
+        if (i + 1 >= n)
+            return fail();
+        if (at(i, u"<!--")) {
+            if (!skipComment(i))
+                return fail();
+        } else if (at(i, u"<!DOCTYPE")) {
+            if (doctype || !parseDoctype(i))
+                return fail();
+            doctype = true;
+        } else if (s[i] == u'<' && isNameStart(s[i + 1].unicode())) {
+            break;
+        } else {
+            return fail();
+        }
+    }
+
+    std::vector<QStringView> open;
+    if (!parseElement(i, open))
+        return fail();
+
+    while (i < n) {
+        if (isSpace(s[i].unicode()))
+            ++i;
+        else if (!at(i, u"<!--") || !skipComment(i))
+            return fail();
+    }
+    m_tokens.push_back({QXmlStreamReader::EndDocument, {}, 0, 0, n});
+    numberLines();
+    return true;
+}
+
+bool XmlReader::parseDeclaration(qsizetype &i) const
+{
+    const qsizetype close = m_text.indexOf(u"?>", i);
+    if (close < 0)
+        return false;
+    QStringView rest = QStringView(m_text).sliced(i + 5, close - i - 5);
+    // Pseudo-attributes in their fixed order; the encoding may only be UTF-8.
+    auto take = [&](QStringView name, QStringView &value) {
+        qsizetype k = 0;
+        while (k < rest.size() && isSpace(rest[k].unicode()))
+            ++k;
+        if (k == 0 || !rest.sliced(k).startsWith(name))
+            return false;
+        k += name.size();
+        while (k < rest.size() && isSpace(rest[k].unicode()))
+            ++k;
+        if (k >= rest.size() || rest[k] != u'=')
+            return false;
+        ++k;
+        while (k < rest.size() && isSpace(rest[k].unicode()))
+            ++k;
+        if (k >= rest.size() || (rest[k] != u'"' && rest[k] != u'\''))
+            return false;
+        const qsizetype end = rest.indexOf(rest[k], k + 1);
+        if (end < 0)
+            return false;
+        value = rest.sliced(k + 1, end - k - 1);
+        rest = rest.sliced(end + 1);
+        return true;
+    };
+    QStringView value;
+    if (!take(u"version", value) || value.size() < 3 || !value.startsWith(u"1.")
+        || !std::all_of(value.begin() + 2, value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    if (take(u"encoding", value) && value.compare(u"utf-8", Qt::CaseInsensitive) != 0)
+        return false;
+    if (take(u"standalone", value) && value != u"yes" && value != u"no")
+        return false;
+    if (!rest.trimmed().isEmpty() || (!rest.isEmpty() && !isSpace(rest.front().unicode())))
+        return false;
+    i = close + 2;
+    return true;
+}
+
+bool XmlReader::parseDoctype(qsizetype &i) const
+{
+    const QChar *s = m_text.constData();
+    const qsizetype n = m_text.size();
+    qsizetype k = i + 9;
+    auto spaces = [&] {
+        const qsizetype start = k;
+        while (k < n && isSpace(s[k].unicode()))
+            ++k;
+        return k > start;
+    };
+    auto literal = [&] {
+        if (k >= n || (s[k] != u'"' && s[k] != u'\''))
+            return false;
+        const qsizetype end = m_text.indexOf(s[k], k + 1);
+        if (end < 0)
+            return false;
+        for (qsizetype c = k + 1; c < end;) {
+            const int length = charLength(s, n, c);
+            if (!length)
+                return false;
+            c += length;
+        }
+        k = end + 1;
+        return true;
+    };
+    if (!spaces() || k >= n || !isNameStart(s[k].unicode()))
+        return false;
+    while (k < n && isNameChar(s[k].unicode()))
+        ++k;
+    const bool spaced = spaces();
+    const QStringView rest = QStringView(m_text).sliced(k);
+    if (spaced && rest.startsWith(u"SYSTEM")) {
+        k += 6;
+        if (!spaces() || !literal())
+            return false;
+        spaces();
+    } else if (spaced && rest.startsWith(u"PUBLIC")) {
+        k += 6;
+        if (!spaces() || !literal() || !spaces() || !literal())
+            return false;
+        spaces();
+    }
+    // An internal subset may declare entities: not read here.
+    if (k >= n || s[k] != u'>')
+        return false;
+    i = k + 1;
+    return true;
+}
+
+bool XmlReader::skipComment(qsizetype &i) const
+{
+    const QChar *s = m_text.constData();
+    const qsizetype n = m_text.size();
+    const qsizetype dashes = m_text.indexOf(u"--", i + 4);
+    // "--" may only close the comment.
+    if (dashes < 0 || dashes + 2 >= n || s[dashes + 2] != u'>')
+        return false;
+    for (qsizetype c = i + 4; c < dashes;) {
+        const int length = charLength(s, n, c);
+        if (!length)
+            return false;
+        c += length;
+    }
+    i = dashes + 3;
+    return true;
+}
+
+bool XmlReader::parseElement(qsizetype &i, std::vector<QStringView> &open)
+{
+    const QChar *s = m_text.constData();
+    const qsizetype n = m_text.size();
+    auto name = [&](qsizetype &k) {
+        const qsizetype start = k;
+        while (k < n && isNameChar(s[k].unicode()))
+            ++k;
+        return QStringView(m_text).sliced(start, k - start);
+    };
+
+    while (true) {
+        // i is at a '<' inside the root element, or at the root's own start tag.
+        if (i + 1 >= n)
+            return false;
+        if (s[i + 1] == u'/') {
+            qsizetype k = i + 2;
+            const QStringView closing = name(k);
+            while (k < n && isSpace(s[k].unicode()))
+                ++k;
+            if (open.empty() || closing != open.back() || k >= n || s[k] != u'>')
+                return false;
+            i = k + 1;
+            m_tokens.push_back({QXmlStreamReader::EndElement, closing, 0, 0, i});
+            open.pop_back();
+            if (open.empty())
+                return true;
+        } else if (s[i + 1] == u'!') {
+            const QStringView rest = QStringView(m_text).sliced(i);
+            if (rest.startsWith(u"<!--")) {
+                if (!skipComment(i))
+                    return false;
+            } else if (rest.startsWith(u"<![CDATA[")) {
+                if (!parseCData(i))
+                    return false;
+            } else {
+                return false;
+            }
+        } else if (isNameStart(s[i + 1].unicode())) {
+            qsizetype k = i + 1;
+            const QStringView element = name(k);
+            const auto firstAttribute = quint32(m_attributes.size());
+            bool empty = false;
+            while (true) {
+                bool spaced = false;
+                while (k < n && isSpace(s[k].unicode())) {
+                    ++k;
+                    spaced = true;
+                }
+                if (k >= n)
+                    return false;
+                if (s[k] == u'>') {
+                    ++k;
+                    break;
+                }
+                if (s[k] == u'/') {
+                    if (k + 1 >= n || s[k + 1] != u'>')
+                        return false;
+                    k += 2;
+                    empty = true;
+                    break;
+                }
+                if (!spaced || !isNameStart(s[k].unicode()))
+                    return false;
+                const QStringView attribute = name(k);
+                // Namespace declarations are no attributes to QXmlStreamReader.
+                if (attribute == u"xmlns")
+                    return false;
+                while (k < n && isSpace(s[k].unicode()))
+                    ++k;
+                if (k >= n || s[k] != u'=')
+                    return false;
+                ++k;
+                while (k < n && isSpace(s[k].unicode()))
+                    ++k;
+                QStringView value;
+                if (!parseAttributeValue(k, value))
+                    return false;
+                for (auto a = m_attributes.begin() + firstAttribute; a != m_attributes.end(); ++a) {
+                    if (a->name == attribute)
+                        return false;
+                }
+                m_attributes.push_back({attribute, value});
+            }
+            i = k;
+            m_tokens.push_back({QXmlStreamReader::StartElement, element, firstAttribute, quint32(m_attributes.size()) - firstAttribute, i});
+            if (empty) {
+                m_tokens.push_back({QXmlStreamReader::EndElement, element, 0, 0, i});
+                if (open.empty())
+                    return true;
+            } else {
+                open.push_back(element);
+            }
+        } else {
+            return false;
+        }
+        if (!parseText(i) || i >= n)
+            return false;
+    }
+}
+
+bool XmlReader::parseAttributeValue(qsizetype &i, QStringView &value)
+{
+    const QChar *s = m_text.constData();
+    const qsizetype n = m_text.size();
+    if (i >= n || (s[i] != u'"' && s[i] != u'\''))
+        return false;
+    const QChar quote = s[i];
+    const qsizetype start = ++i;
+    // Stays null while the value is the text as written.
+    QString normalized;
+    bool plain = true;
+    auto leavePlain = [&] {
+        if (plain) {
+            normalized = m_text.sliced(start, i - start);
+            plain = false;
+        }
+    };
+    while (true) {
+        if (i >= n)
+            return false;
+        const QChar c = s[i];
+        if (c == quote)
+            break;
+        if (c == u'<')
+            return false;
+        if (c == u'&') {
+            leavePlain();
+            if (!parseReference(i, normalized))
+                return false;
+            continue;
+        }
+        // Line ends, then tabs and line feeds, become spaces.
+        if (c == u'\t' || c == u'\n' || c == u'\r') {
+            leavePlain();
+            normalized += u' ';
+            i += c == u'\r' && i + 1 < n && s[i + 1] == u'\n' ? 2 : 1;
+            continue;
+        }
+        const int length = charLength(s, n, i);
+        if (!length)
+            return false;
+        if (!plain)
+            normalized.append(s + i, length);
+        i += length;
+    }
+    if (plain) {
+        value = QStringView(m_text).sliced(start, i - start);
+    } else {
+        m_storage.push_back(std::move(normalized));
+        value = m_storage.back();
+    }
+    ++i;
+    return true;
+}
+
+bool XmlReader::parseReference(qsizetype &i, QString &into) const
+{
+    const qsizetype semicolon = m_text.indexOf(u';', i + 1);
+    if (semicolon < 0 || semicolon - i > 10)
+        return false;
+    const QStringView name = QStringView(m_text).sliced(i + 1, semicolon - i - 1);
+    i = semicolon + 1;
+    if (name == u"lt")
+        into += u'<';
+    else if (name == u"gt")
+        into += u'>';
+    else if (name == u"amp")
+        into += u'&';
+    else if (name == u"quot")
+        into += u'"';
+    else if (name == u"apos")
+        into += u'\'';
+    else if (name.size() >= 2 && name[0] == u'#') {
+        const bool hex = name[1] == u'x';
+        const QStringView digits = name.sliced(hex ? 2 : 1);
+        if (digits.isEmpty())
+            return false;
+        char32_t value = 0;
+        for (QChar d : digits) {
+            const char16_t u = d.unicode();
+            int digit = -1;
+            if (u >= u'0' && u <= u'9')
+                digit = u - u'0';
+            else if (hex && u >= u'a' && u <= u'f')
+                digit = u - u'a' + 10;
+            else if (hex && u >= u'A' && u <= u'F')
+                digit = u - u'A' + 10;
+            if (digit < 0)
+                return false;
+            value = value * (hex ? 16 : 10) + char32_t(digit);
+        }
+        if (!isXmlChar(value))
+            return false;
+        into += QStringView(QChar::fromUcs4(value));
+    } else {
+        // Other entities would have to be declared.
+        return false;
+    }
+    return true;
+}
+
+bool XmlReader::parseText(qsizetype &i)
+{
+    const QChar *s = m_text.constData();
+    const qsizetype n = m_text.size();
+    const qsizetype start = i;
+    QString text;
+    bool plain = true;
+    auto leavePlain = [&] {
+        if (plain) {
+            text = m_text.sliced(start, i - start);
+            plain = false;
+        }
+    };
+    while (i < n && s[i] != u'<') {
+        const QChar c = s[i];
+        if (c == u'&') {
+            leavePlain();
+            if (!parseReference(i, text))
+                return false;
+            continue;
+        }
+        if (c == u'\r') {
+            leavePlain();
+            text += u'\n';
+            i += i + 1 < n && s[i + 1] == u'\n' ? 2 : 1;
+            continue;
+        }
+        if (c == u'>' && i - start >= 2 && s[i - 1] == u']' && s[i - 2] == u']')
+            return false;
+        const int length = charLength(s, n, i);
+        if (!length)
+            return false;
+        if (!plain)
+            text.append(s + i, length);
+        i += length;
+    }
+    if (i == start)
+        return true;
+    QStringView data = QStringView(m_text).sliced(start, i - start);
+    if (!plain) {
+        m_storage.push_back(std::move(text));
+        data = m_storage.back();
+    }
+    m_tokens.push_back({QXmlStreamReader::Characters, data, 0, 0, i});
+    return true;
+}
+
+bool XmlReader::parseCData(qsizetype &i)
+{
+    const QChar *s = m_text.constData();
+    const qsizetype n = m_text.size();
+    const qsizetype start = i + 9;
+    const qsizetype end = m_text.indexOf(u"]]>", start);
+    if (end < 0)
+        return false;
+    QString text;
+    bool plain = true;
+    for (qsizetype c = start; c < end;) {
+        if (s[c] == u'\r') {
+            if (plain) {
+                text = m_text.sliced(start, c - start);
+                plain = false;
+            }
+            text += u'\n';
+            c += c + 1 < end && s[c + 1] == u'\n' ? 2 : 1;
+            continue;
+        }
+        const int length = charLength(s, n, c);
+        if (!length)
+            return false;
+        if (!plain)
+            text.append(s + c, length);
+        c += length;
+    }
+    i = end + 3;
+    if (end == start)
+        return true;
+    QStringView data = QStringView(m_text).sliced(start, end - start);
+    if (!plain) {
+        m_storage.push_back(std::move(text));
+        data = m_storage.back();
+    }
+    m_tokens.push_back({QXmlStreamReader::Characters, data, 0, 0, i});
+    return true;
+}
+
+void XmlReader::numberLines()
+{
+    const QChar *s = m_text.constData();
+    const qsizetype n = m_text.size();
+    qsizetype p = 0;
+    qint64 line = 1;
+    for (Token &token : m_tokens) {
+        for (; p < token.end && p < n; ++p) {
+            if (s[p] == u'\n' || (s[p] == u'\r' && (p + 1 >= n || s[p + 1] != u'\n')))
+                ++line;
+        }
+        token.end = line;
+    }
+}
+
+QXmlStreamReader::TokenType XmlReader::readNext()
+{
+    if (m_stream)
+        return m_stream->readNext();
+    if (m_failed)
+        return QXmlStreamReader::Invalid;
+    if (m_current + 1 < qsizetype(m_tokens.size()))
+        ++m_current;
+    return m_tokens[m_current].type;
+}
+
+QXmlStreamReader::TokenType XmlReader::tokenType() const
+{
+    if (m_stream)
+        return m_stream->tokenType();
+    if (m_failed)
+        return QXmlStreamReader::Invalid;
+    return m_current < 0 ? QXmlStreamReader::NoToken : m_tokens[m_current].type;
+}
+
+bool XmlReader::atEnd() const
+{
+    if (m_stream)
+        return m_stream->atEnd();
+    return m_failed || tokenType() == QXmlStreamReader::EndDocument;
+}
+
+QStringView XmlReader::name() const
+{
+    if (m_stream)
+        return m_stream->name();
+    const TokenType type = tokenType();
+    if (type != QXmlStreamReader::StartElement && type != QXmlStreamReader::EndElement)
+        return {};
+    return m_tokens[m_current].text;
+}
+
+QStringView XmlReader::text() const
+{
+    if (m_stream)
+        return m_stream->text();
+    return tokenType() == QXmlStreamReader::Characters ? m_tokens[m_current].text : QStringView();
+}
+
+XmlReader::Attributes XmlReader::attributes() const
+{
+    Attributes result;
+    if (m_stream) {
+        result.m_streamed = m_stream->attributes();
+    } else if (tokenType() == QXmlStreamReader::StartElement) {
+        const Token &token = m_tokens[m_current];
+        result.m_begin = m_attributes.data() + token.firstAttribute;
+        result.m_end = result.m_begin + token.attributeCount;
+    }
+    return result;
+}
+
+QString XmlReader::readElementText()
+{
+    if (m_stream)
+        return m_stream->readElementText();
+    if (!isStartElement())
+        return QString();
+    QString result;
+    while (true) {
+        switch (readNext()) {
+        case QXmlStreamReader::Characters:
+            result += m_tokens[m_current].text;
+            break;
+        case QXmlStreamReader::EndElement:
+            return result;
+        default:
+            // A child element: QXmlStreamReader reports "Expected character data." and stops.
+            m_failed = true;
+            return result;
+        }
+    }
+}
+
+bool XmlReader::readNextStartElement()
+{
+    if (m_stream)
+        return m_stream->readNextStartElement();
+    while (readNext() != QXmlStreamReader::Invalid) {
+        if (isEndElement() || tokenType() == QXmlStreamReader::EndDocument)
+            return false;
+        if (isStartElement())
+            return true;
+    }
+    return false;
+}
+
+void XmlReader::skipCurrentElement()
+{
+    if (m_stream) {
+        m_stream->skipCurrentElement();
+        return;
+    }
+    int depth = 1;
+    while (depth && readNext() != QXmlStreamReader::Invalid) {
+        if (isEndElement())
+            --depth;
+        else if (isStartElement())
+            ++depth;
+        else if (tokenType() == QXmlStreamReader::EndDocument)
+            return;
+    }
+}
+
+qint64 XmlReader::lineNumber() const
+{
+    if (m_stream)
+        return m_stream->lineNumber();
+    return m_current < 0 ? 1 : m_tokens[m_current].end;
+}
+
+const XmlReader::Attributes::Attribute *XmlReader::Attributes::find(QLatin1StringView name) const
+{
+    for (const Attribute *a = m_begin; a != m_end; ++a) {
+        if (a->name == name)
+            return a;
+    }
+    return nullptr;
+}
+
+QStringView XmlReader::Attributes::value(QLatin1StringView name) const
+{
+    if (m_streamed)
+        return m_streamed->value(name);
+    const Attribute *attribute = find(name);
+    return attribute ? attribute->value : QStringView();
+}
+
+bool XmlReader::Attributes::hasAttribute(QLatin1StringView name) const
+{
+    if (m_streamed)
+        return m_streamed->hasAttribute(name);
+    return find(name) != nullptr;
+}
+}
