@@ -3,6 +3,7 @@
 #include "contextresolver_p.h"
 #include "repository.h"
 #include "repository_p.h"
+#include "statedata_p.h"
 #include "xmlreader_p.h"
 
 #include <QFile>
@@ -114,7 +115,15 @@ void DefinitionData::clear()
     priority = 0;
     hidden = false;
 
+    clearCanonicalStates();
+}
+
+void DefinitionData::clearCanonicalStates()
+{
+    for (const State &state : std::as_const(canonicalStates))
+        StateData::get(state)->canonical = false;
     canonicalStates.clear();
+    canonicalStackEntries = 0;
 }
 
 Context *DefinitionData::contextByName(QStringView contextName)

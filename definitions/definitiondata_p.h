@@ -107,6 +107,8 @@ public:
     int priority = 0;
     bool hidden = false;
 
+    // Empties canonicalStates, whose states stop counting as canonical.
+    void clearCanonicalStates();
     QSet<State> canonicalStates;
     // Stack entries held by canonicalStates, which bound it as well as its size.
     qsizetype canonicalStackEntries = 0;

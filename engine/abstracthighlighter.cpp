@@ -26,27 +26,77 @@ constexpr qsizetype MaxCanonicalStates = 65536;
 // States of deep stacks are large: the stack entries the set holds are bounded too.
 constexpr qsizetype MaxCanonicalStackEntries = qsizetype(1) << 20;
 
-// The state being built for the next line; copied from the caller's on first change.
-struct WorkingState {
-    State state;
-    StateData *data;
-    bool shared;
+// The state being built for the next line: the first entries of the
+// incoming stack that the line left in place, then what it pushed. A line
+// that ends where it began copies nothing.
+class WorkingState
+{
+public:
+    explicit WorkingState(const State &incoming)
+        : m_incoming(incoming)
+        , m_base(StateData::get(incoming))
+        , m_kept(m_base->size())
+    {
+    }
+
+    const Context *topContext() const { return m_pushed.isEmpty() ? m_base->stack()[m_kept - 1].context : m_pushed.last().context; }
+    const QStringList &topCaptures() const { return m_pushed.isEmpty() ? m_base->stack()[m_kept - 1].captures : m_pushed.last().captures; }
 
     bool applySwitch(const ContextChange &change, QStringList &&captures)
     {
         if (change.popCount() <= 0 && !change.target())
             return true;
-        if (shared) {
-            data = StateData::detach(state);
-            shared = false;
-        }
-        const bool popped = data->pop(change.popCount());
+        const bool popped = pop(change.popCount());
         if (change.target()) {
-            data->push(change.target(), std::move(captures));
+            push(change.target(), std::move(captures));
             return true;
         }
         return popped;
     }
+
+    // The state for the next line: the incoming one when the stack is as it came.
+    State result(quint64 definitionId)
+    {
+        if (m_pushed.isEmpty() && m_kept == m_base->size())
+            return m_incoming;
+        State state;
+        StateData *data = StateData::reset(state);
+        data->assign(*m_base, m_kept, std::move(m_pushed));
+        data->definitionId = definitionId;
+        return state;
+    }
+
+private:
+    qsizetype size() const { return m_kept + m_pushed.size(); }
+
+    // As StateData::pop and push.
+    bool pop(int popCount)
+    {
+        if (popCount <= 0)
+            return true;
+        const qsizetype size = this->size();
+        // The bottom entry is the initial context and stays.
+        const qsizetype keep = std::max<qsizetype>(1, size - popCount);
+        if (keep >= m_kept) {
+            while (m_pushed.size() > keep - m_kept)
+                m_pushed.removeLast();
+        } else {
+            m_pushed.clear();
+            m_kept = keep;
+        }
+        return popCount < size;
+    }
+    void push(const Context *context, QStringList &&captures)
+    {
+        if (size() >= StateData::MaxDepth)
+            return;
+        m_pushed.emplace_back(StackEntry{context, std::move(captures)});
+    }
+
+    State m_incoming;
+    const StateData *m_base;
+    qsizetype m_kept;
+    StateData::Stack m_pushed;
 };
 
 inline bool isValidFormat(const Format &format)
@@ -222,42 +272,41 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
     }
 
     if (defData->canonicalStates.size() > MaxCanonicalStates || defData->canonicalStackEntries > MaxCanonicalStackEntries)
-        defData->canonicalStates.clear();
-    if (defData->canonicalStates.isEmpty())
-        defData->canonicalStackEntries = 0;
+        defData->clearCanonicalStates();
 
-    WorkingState ws{state, StateData::get(state), true};
-    if (ws.data && ws.data->definitionId != defData->id) {
+    State incoming = state;
+    const StateData *incomingData = StateData::get(state);
+    if (incomingData && incomingData->definitionId != defData->id) {
         qCDebug(Log) << "Got invalid state, resetting.";
-        ws.data = nullptr;
+        incomingData = nullptr;
     }
-    if (!ws.data) {
-        ws.data = StateData::reset(ws.state);
-        ws.data->push(defData->initialContext(), QStringList());
-        ws.data->definitionId = defData->id;
-        ws.shared = false;
+    if (!incomingData) {
+        StateData *data = StateData::reset(incoming);
+        data->push(defData->initialContext(), QStringList());
+        data->definitionId = defData->id;
     }
+    WorkingState ws(incoming);
 
     if (length == 0) {
         int switches = 0;
-        while (!ws.data->topContext()->lineEmptyContext().isStay()) {
-            if (!ws.applySwitch(ws.data->topContext()->lineEmptyContext(), QStringList()))
+        while (!ws.topContext()->lineEmptyContext().isStay()) {
+            if (!ws.applySwitch(ws.topContext()->lineEmptyContext(), QStringList()))
                 break;
-            if (ws.data->topContext()->stopEmptyLineContextSwitchLoop())
+            if (ws.topContext()->stopEmptyLineContextSwitchLoop())
                 break;
             if (++switches == MaxLineSwitches) {
                 qCDebug(Log) << "Endless switch context transitions for line empty context, aborting highlighting of line.";
                 break;
             }
         }
-        applyFormat(0, 0, ws.data->topContext()->attributeFormat());
+        applyFormat(0, 0, ws.topContext()->attributeFormat());
     } else {
         CompiledPatternCache &cache = RepositoryPrivate::get(defData->ownerRepository)->m_patternCache;
         int offset = 0;
         int lastOffset = 0;
         int passCount = 0;
         int runStart = 0;
-        const Format *runFormat = &ws.data->topContext()->attributeFormat();
+        const Format *runFormat = &ws.topContext()->attributeFormat();
         bool lineContinue = false;
         int firstNonSpace = -1;
         // A highlighter called again from one of its own callbacks gets a table of its own.
@@ -281,9 +330,9 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 lastOffset = offset;
             }
 
-            const Context *context = ws.data->topContext();
+            const Context *context = ws.topContext();
             // Valid until the switch of a match, after which the pass ends.
-            const QStringList &captures = ws.data->topCaptures();
+            const QStringList &captures = ws.topCaptures();
             enum class Pass { NoMatch, LookAhead, Consumed } pass = Pass::NoMatch;
             int newOffset = offset;
             const Format *newFormat = nullptr;
@@ -336,7 +385,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                     break;
                 }
 
-                newFormat = isValidFormat(rule->attributeFormat()) ? &rule->attributeFormat() : &ws.data->topContext()->attributeFormat();
+                newFormat = isValidFormat(rule->attributeFormat()) ? &rule->attributeFormat() : &ws.topContext()->attributeFormat();
                 if (match.offset == length && rule->isLineContinue())
                     lineContinue = true;
                 newOffset = match.offset;
@@ -376,8 +425,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
 
         if (!lineContinue) {
             int switches = 0;
-            while (!ws.data->topContext()->lineEndContext().isStay()) {
-                if (!ws.applySwitch(ws.data->topContext()->lineEndContext(), QStringList()))
+            while (!ws.topContext()->lineEndContext().isStay()) {
+                if (!ws.applySwitch(ws.topContext()->lineEndContext(), QStringList()))
                     break;
                 if (++switches == MaxLineSwitches) {
                     qCDebug(Log) << "Endless switch context transitions for line end context, aborting highlighting of line.";
@@ -387,12 +436,17 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         }
     }
 
+    State next = ws.result(defData->id);
+    StateData *nextData = StateData::get(next);
+    if (nextData->canonical)
+        return next;
     QSet<State> &canonicalStates = defData->canonicalStates;
-    const auto it = canonicalStates.constFind(ws.state);
+    const auto it = canonicalStates.constFind(next);
     if (it != canonicalStates.cend())
         return *it;
-    canonicalStates.insert(ws.state);
-    defData->canonicalStackEntries += ws.data->size();
-    return ws.state;
+    nextData->canonical = true;
+    canonicalStates.insert(next);
+    defData->canonicalStackEntries += nextData->size();
+    return next;
 }
 }

@@ -5,24 +5,11 @@
 
 namespace Velloram
 {
-namespace
-{
-// Deeper than any real nesting; pushes beyond it are dropped.
-constexpr qsizetype MaxDepth = 4096;
-}
-
 StateData *StateData::reset(State &state)
 {
     auto *data = new StateData;
     state.d.reset(data);
     return data;
-}
-
-StateData *StateData::detach(State &state)
-{
-    // The copy shares the capture lists; only the stack itself is duplicated.
-    state.d.detach();
-    return state.d.data();
 }
 
 void StateData::push(const Context *context, QStringList &&captures)
@@ -32,6 +19,15 @@ void StateData::push(const Context *context, QStringList &&captures)
     if (m_contextStack.size() >= MaxDepth)
         return;
     m_contextStack.emplace_back(StackEntry{context, std::move(captures)});
+}
+
+void StateData::assign(const StateData &base, qsizetype keep, QVarLengthArray<StackEntry, 8> &&pushed)
+{
+    m_contextStack.clear();
+    m_contextStack.reserve(keep + pushed.size());
+    m_contextStack.append(base.m_contextStack.constData(), keep);
+    for (StackEntry &entry : pushed)
+        m_contextStack.emplace_back(std::move(entry));
 }
 
 bool StateData::pop(int popCount)

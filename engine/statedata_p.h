@@ -25,12 +25,16 @@ namespace Velloram
 class StateData : public QSharedData
 {
 public:
+    // Deeper than any real nesting; pushes beyond it are dropped.
+    static constexpr qsizetype MaxDepth = 4096;
+
     static StateData *get(const State &state) { return state.d.data(); }
     static StateData *reset(State &state);
-    static StateData *detach(State &state);
 
     qsizetype size() const { return m_contextStack.size(); }
     void push(const Context *context, QStringList &&captures);
+    // The stack becomes the first keep entries of base, then pushed.
+    void assign(const StateData &base, qsizetype keep, QVarLengthArray<StackEntry, 8> &&pushed);
     bool pop(int popCount);
     const Context *topContext() const { return m_contextStack.last().context; }
     const QStringList &topCaptures() const { return m_contextStack.last().captures; }
@@ -39,6 +43,8 @@ public:
     const Stack &stack() const { return m_contextStack; }
 
     quint64 definitionId = 0;
+    // Set while the state is the one its definition keeps for its value.
+    bool canonical = false;
 
 private:
     friend class State;

@@ -572,6 +572,11 @@ private Q_SLOTS:
         const State later = highlighter.line(u"<t0>", State());
         QVERIFY(later == first);
         QVERIFY(StateData::get(later) != StateData::get(first));
+        // A line that leaves the stack as it came returns the state kept for
+        // its value, which a state from before the new start no longer is.
+        QCOMPARE(StateData::get(highlighter.line(u"text [t0]", later)), StateData::get(later));
+        QCOMPARE(StateData::get(highlighter.line(u"text [t0]", first)), StateData::get(later));
+        QCOMPARE(StateData::get(highlighter.line(u"<b>text</b>", first)), StateData::get(later));
     }
 };
 

@@ -158,29 +158,22 @@ private Q_SLOTS:
         m_contexts[1].m_indentationBasedFolding = false;
     }
 
-    void detach()
+    void assign()
     {
-        State state = makeState(9, {{0, {}}, {1, {QStringLiteral("EOF")}}});
-        StateData *original = StateData::get(state);
-        QCOMPARE(StateData::detach(state), original);
-
-        const State copy = state;
-        StateData *detached = StateData::detach(state);
-        QVERIFY(detached != original);
-        QCOMPARE(StateData::get(copy), original);
-        QCOMPARE(detached->definitionId, quint64(9));
-        QVERIFY(state == copy);
+        const State base = makeState(9, {{0, {}}, {1, {QStringLiteral("EOF")}}, {2, {}}});
+        const StateData *original = StateData::get(base);
+        State state;
+        StateData *data = StateData::reset(state);
+        StateData::Stack pushed;
+        pushed.append(StackEntry{&m_contexts[0], {QStringLiteral("x")}});
+        data->assign(*original, 2, std::move(pushed));
+        QCOMPARE(data->size(), 3);
+        QCOMPARE(data->topContext(), &m_contexts[0]);
+        QCOMPARE(data->stack()[1].context, &m_contexts[1]);
         // The capture texts are shared, not duplicated.
-        QCOMPARE(detached->topCaptures().first().constData(), original->topCaptures().first().constData());
-
-        detached->pop(1);
-        detached->push(&m_contexts[2], {});
-        QCOMPARE(original->size(), 2);
-        QCOMPARE(original->topContext(), &m_contexts[1]);
-        QVERIFY(state != copy);
-
-        State empty;
-        QCOMPARE(StateData::detach(empty), nullptr);
+        QCOMPARE(data->stack()[1].captures.first().constData(), original->stack()[1].captures.first().constData());
+        QCOMPARE(original->size(), 3);
+        QCOMPARE(original->topContext(), &m_contexts[2]);
     }
 
     void reset()
@@ -192,7 +185,6 @@ private Q_SLOTS:
         QCOMPARE(fresh->definitionId, quint64(0));
         QCOMPARE(fresh->size(), 0);
         QCOMPARE(StateData::get(copy)->size(), 1);
-        QCOMPARE(StateData::detach(state), fresh);
     }
 };
 
