@@ -345,15 +345,16 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 int *storedSkipOffset = nullptr;
                 int skipOffset = 0;
                 if (rule->reportsSkipOffset()) {
+                    // Its match could only start later, where it is tried anyway
+                    // (known only of expressions, never of dynamic ones).
+                    if (rule->searchesPast(text[offset]))
+                        continue;
                     // Skip offsets of dynamic rules hold only for the captures they were found with.
                     if (rule->isDynamic() && skipTableCaptures != captures)
                         ruleSkipTable.clear();
                     storedSkipOffset = &ruleSkipTable.offsetFor(rule);
                     skipOffset = *storedSkipOffset;
                     if (skipOffset < 0 || skipOffset > offset)
-                        continue;
-                    // Its match could only start later, where it is tried anyway.
-                    if (rule->searchesPast(text[offset]))
                         continue;
                 }
 

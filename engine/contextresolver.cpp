@@ -223,12 +223,15 @@ void expandIncludes(Context &context, DefinitionData &definition)
 void Context::buildDispatch() const
 {
     m_buckets.clear();
+    for (const auto &rule : m_rules)
+        rule->prepareDispatch();
     for (int slot = 0; slot <= 128; ++slot) {
         // Slot 128 stands for every non-ASCII character.
         const QChar c = slot < 128 ? QChar(char16_t(slot)) : QChar(char16_t(0x100));
         std::vector<const Rule *> selection;
         for (const auto &rule : m_rules) {
-            if (rule->canStartWith(c))
+            // An expression that searches past c is passed over there by the loop anyway.
+            if (rule->canStartWith(c) && !(rule->reportsSkipOffset() && !rule->isDynamic() && rule->searchesPast(c)))
                 selection.push_back(rule.get());
         }
         auto it = std::find(m_buckets.begin(), m_buckets.end(), selection);

@@ -66,27 +66,44 @@ RegExpr::RegExpr(const QString &pattern, Qt::CaseSensitivity caseSensitivity, bo
 
 RegExpr::~RegExpr() = default;
 
+void RegExpr::analyse() const
+{
+    if (m_analysed)
+        return;
+    m_analysed = true;
+    const QRegularExpression::PatternOptions options = m_regexp.patternOptions();
+    const bool caseInsensitive = options.testFlag(QRegularExpression::CaseInsensitiveOption);
+    m_tree = parsePattern(m_regexp.pattern(), caseInsensitive, options.testFlag(QRegularExpression::InvertedGreedinessOption), &m_certainlyValid);
+    m_facts = analysePattern(m_tree.get(), caseInsensitive);
+}
+
+void RegExpr::prepareDispatch() const
+{
+    analyse();
+    // Only for an expression sure to be valid: the others learn it when first tried.
+    if (m_certainlyValid && m_facts.startKnown)
+        setSearchStart(m_facts.start.ascii, m_facts.start.nonAscii);
+}
+
 void RegExpr::prepare() const
 {
     m_prepared = true;
+    analyse();
+    const std::unique_ptr<PatternNode> tree = std::move(m_tree);
     const QRegularExpression::PatternOptions options = m_regexp.patternOptions();
-    const bool caseInsensitive = options.testFlag(QRegularExpression::CaseInsensitiveOption);
-    bool certainlyValid = false;
-    std::unique_ptr<PatternNode> tree =
-        parsePattern(m_regexp.pattern(), caseInsensitive, options.testFlag(QRegularExpression::InvertedGreedinessOption), &certainlyValid);
     // Compiling an expression only to learn that it is valid costs more than
     // highlighting a short line; its tree tells for most expressions.
-    bool valid = certainlyValid || m_regexp.isValid();
+    bool valid = m_certainlyValid || m_regexp.isValid();
     // Back-references need their groups to capture.
     if (targetNeedsCaptures(*this) || !valid) {
         m_regexp.setPatternOptions(options & ~QRegularExpression::DontCaptureOption);
         valid = valid || m_regexp.isValid();
     }
     if (!valid) {
+        m_facts = PatternFacts();
         qCDebug(Log) << "Invalid regexp:" << m_regexp.pattern();
         return;
     }
-    m_facts = analysePattern(tree.get(), caseInsensitive);
     if (m_facts.startKnown)
         setSearchStart(m_facts.start.ascii, m_facts.start.nonAscii);
     // Captures for the target context come only from the full engine.

@@ -18,12 +18,18 @@ public:
     RegExpr(const QString &pattern, Qt::CaseSensitivity caseSensitivity, bool minimal);
     ~RegExpr() override;
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+    void prepareDispatch() const override;
 
 private:
+    // Reads the pattern's tree and what it tells; compiles nothing.
+    void analyse() const;
     void prepare() const;
     void noteUndecidedAtOffset() const;
 
     mutable QRegularExpression m_regexp;
+    mutable bool m_analysed = false;
+    mutable bool m_certainlyValid = false;
+    mutable std::unique_ptr<PatternNode> m_tree;
     mutable bool m_prepared = false;
     // What the pattern's tree tells, and the matcher made from it.
     mutable PatternFacts m_facts;

@@ -52,6 +52,10 @@ public:
     // text is the whole line, 0 <= offset < text.size().
     virtual RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const = 0;
 
+    // Called when a context that holds the rule builds its dispatch, so that
+    // what canStartWith and searchesPast know is known by then.
+    virtual void prepareDispatch() const {}
+
     // Null when the rule is to be left out of its context.
     static std::shared_ptr<Rule> create(DefinitionData &definition, const RuleData &rule, QStringView contextName);
 
