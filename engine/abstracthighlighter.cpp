@@ -183,7 +183,8 @@ inline bool triedAt(const Rule &rule, QStringView text, int offset, int &firstNo
 bool passesOver(const Context &context, QStringView text, int offset, int &firstNonSpace)
 {
     const QChar c = text[offset];
-    for (const Rule *rule : context.rulesFor(c)) {
+    for (const Context::Candidate &candidate : context.rulesFor(c)) {
+        const Rule *rule = candidate.rule;
         if (!triedAt(*rule, text, offset, firstNonSpace))
             continue;
         if (rule->reportsSkipOffset() && !rule->isDynamic() && rule->searchesPast(c))
@@ -338,7 +339,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             const Format *newFormat = nullptr;
 
             // Only the rules that can match the character at the offset are tried.
-            for (const Rule *rule : context->rulesFor(text[offset])) {
+            for (const Context::Candidate &candidate : context->rulesFor(text[offset])) {
+                const Rule *rule = candidate.rule;
                 if (!triedAt(*rule, text, offset, firstNonSpace))
                     continue;
 
@@ -359,7 +361,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 }
 
                 RuleMatch match = rule->type() == Rule::Type::Keyword
-                    ? static_cast<const KeywordListRule *>(rule)->matchWord(text, offset, wordAtOffset)
+                    ? static_cast<const KeywordListRule *>(rule)->matchWord(text, offset, wordAtOffset, &context->keywordIndex(), candidate.keywordBit)
                     : rule->matchAt(text, offset, captures, cache);
 
                 if (storedSkipOffset && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keywordlist_p.h"
+
 #include <Velloram/format.h>
 
 #include <array>
@@ -48,15 +50,25 @@ public:
     bool stopEmptyLineContextSwitchLoop() const { return m_stopEmptyLineContextSwitchLoop; }
     bool indentationBasedFoldingEnabled() const { return m_indentationBasedFolding; }
 
+    // A rule to try, with its bit in the context's keyword index (-1: none).
+    struct Candidate {
+        const Rule *rule;
+        int keywordBit;
+    };
+
     // The rules, in list order, that can match at an offset holding c; built on
     // first use, when the rule list is final.
-    const std::vector<const Rule *> &rulesFor(QChar c) const
+    const std::vector<Candidate> &rulesFor(QChar c) const
     {
         if (!m_dispatchBuilt)
             buildDispatch();
         const char16_t u = c.unicode();
         return m_buckets[m_bucketOf[u < 128 ? u : 128]];
     }
+
+    // The keyword lists of the context's first keyword rules, in one lookup;
+    // valid once rulesFor has been called.
+    const KeywordIndex &keywordIndex() const { return *m_keywordIndex; }
 
     // Filled by context resolution (contextresolver.cpp).
     std::vector<std::shared_ptr<Rule>> m_rules;
@@ -74,7 +86,8 @@ private:
     void buildDispatch() const;
 
     // One bucket per distinct rule selection; slots 0-127 are the ASCII codes, 128 the rest.
-    mutable std::vector<std::vector<const Rule *>> m_buckets;
+    mutable std::vector<std::vector<Candidate>> m_buckets;
+    mutable std::unique_ptr<KeywordIndex> m_keywordIndex;
     mutable std::array<quint8, 129> m_bucketOf{};
     mutable bool m_dispatchBuilt = false;
 };

@@ -1,6 +1,8 @@
 #include "contextresolver_p.h"
 
 #include "definitiondata_p.h"
+#include "keywordlist_p.h"
+#include "keywordlistrule_p.h"
 #include "logging_p.h"
 #include "repository.h"
 #include "rule_p.h"
@@ -223,18 +225,34 @@ void expandIncludes(Context &context, DefinitionData &definition)
 void Context::buildDispatch() const
 {
     m_buckets.clear();
-    for (const auto &rule : m_rules)
+    m_keywordIndex = std::make_unique<KeywordIndex>();
+    std::vector<int> keywordBits;
+    int nextBit = 0;
+    for (const auto &rule : m_rules) {
         rule->prepareDispatch();
+        int bit = -1;
+        if (rule->type() == Rule::Type::Keyword && nextBit < KeywordIndex::MaxRules) {
+            const auto *keywordRule = static_cast<const KeywordListRule *>(rule.get());
+            bit = nextBit++;
+            m_keywordIndex->add(keywordRule->keywordList(), keywordRule->caseSensitivity(), bit);
+        }
+        keywordBits.push_back(bit);
+    }
     for (int slot = 0; slot <= 128; ++slot) {
         // Slot 128 stands for every non-ASCII character.
         const QChar c = slot < 128 ? QChar(char16_t(slot)) : QChar(char16_t(0x100));
-        std::vector<const Rule *> selection;
-        for (const auto &rule : m_rules) {
+        std::vector<Candidate> selection;
+        for (size_t i = 0; i < m_rules.size(); ++i) {
+            const Rule *rule = m_rules[i].get();
             // An expression that searches past c is passed over there by the loop anyway.
             if (rule->canStartWith(c) && !(rule->reportsSkipOffset() && !rule->isDynamic() && rule->searchesPast(c)))
-                selection.push_back(rule.get());
+                selection.push_back(Candidate{rule, keywordBits[i]});
         }
-        auto it = std::find(m_buckets.begin(), m_buckets.end(), selection);
+        auto it = std::find_if(m_buckets.begin(), m_buckets.end(), [&](const std::vector<Candidate> &bucket) {
+            return std::equal(bucket.begin(), bucket.end(), selection.begin(), selection.end(), [](const Candidate &a, const Candidate &b) {
+                return a.rule == b.rule && a.keywordBit == b.keywordBit;
+            });
+        });
         if (it == m_buckets.end())
             it = m_buckets.insert(m_buckets.end(), std::move(selection));
         m_bucketOf[std::size_t(slot)] = quint8(it - m_buckets.begin());

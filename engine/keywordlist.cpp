@@ -187,4 +187,59 @@ void KeywordList::mergeKeywordIncludes(DefinitionData &definition)
         m_keywords += words;
     }
 }
+
+void KeywordIndex::add(const KeywordList &list, Qt::CaseSensitivity caseSensitivity, int bit)
+{
+    Table &table = m_tables[caseSensitivity];
+    for (const QString &keyword : list.m_keywords) {
+        if (table.entries.empty() || (table.used + 1) * 2 > table.entries.size()) {
+            Table grown;
+            grown.entries.resize(std::max<size_t>(16, table.entries.size() * 2));
+            grown.lengths = table.lengths;
+            for (const Slot &slot : table.entries) {
+                if (slot.rules)
+                    insert(grown, slot, caseSensitivity);
+            }
+            table = std::move(grown);
+        }
+        insert(table, Slot{keyword, wordHash(keyword, caseSensitivity), quint64(1) << bit}, caseSensitivity);
+        table.lengths |= lengthBit(keyword.size());
+    }
+}
+
+void KeywordIndex::insert(Table &table, const Slot &slot, Qt::CaseSensitivity caseSensitivity)
+{
+    const size_t mask = table.entries.size() - 1;
+    for (size_t i = slot.hash & mask;; i = (i + 1) & mask) {
+        Slot &existing = table.entries[i];
+        if (!existing.rules) {
+            existing = slot;
+            ++table.used;
+            return;
+        }
+        // Words equal under the comparison are one entry for all their rules.
+        if (existing.hash == slot.hash && sameWord(existing.word, slot.word, caseSensitivity)) {
+            existing.rules |= slot.rules;
+            return;
+        }
+    }
+}
+
+quint64 KeywordIndex::rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &wordHashed) const
+{
+    const Table &table = m_tables[caseSensitivity];
+    if (!(table.lengths & lengthBit(word.size())))
+        return 0;
+    if (!wordHashed)
+        wordHashed = wordHash(word, caseSensitivity);
+    const size_t hash = *wordHashed;
+    const size_t mask = table.entries.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = table.entries[i];
+        if (!slot.rules)
+            return 0;
+        if (slot.hash == hash && sameWord(slot.word, word, caseSensitivity))
+            return slot.rules;
+    }
+}
 }

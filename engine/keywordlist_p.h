@@ -40,6 +40,7 @@ public:
     void mergeKeywordIncludes(DefinitionData &definition);
 
 private:
+    friend class KeywordIndex;
     // Open addressing over the words, hashed as the comparison sees them.
     struct Lookup {
         struct Slot {
@@ -63,5 +64,35 @@ private:
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
     Lookup m_caseSensitiveLookup;
     Lookup m_caseInsensitiveLookup;
+};
+
+// The keyword rules of one context looked up at once: for a word, which of
+// them (up to 64, by their order in the context) hold it in their list under
+// their case sensitivity.
+class KeywordIndex
+{
+public:
+    static constexpr int MaxRules = 64;
+
+    // Rule bit is the next index; its list's words are added under caseSensitivity.
+    void add(const KeywordList &list, Qt::CaseSensitivity caseSensitivity, int bit);
+    // Bit k set: rule k's list holds word. hash as for KeywordList::contains.
+    quint64 rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &hash) const;
+
+private:
+    struct Slot {
+        QStringView word;
+        size_t hash = 0;
+        quint64 rules = 0;
+    };
+    struct Table {
+        std::vector<Slot> entries;
+        size_t used = 0;
+        quint64 lengths = 0;
+    };
+    static void insert(Table &table, const Slot &slot, Qt::CaseSensitivity caseSensitivity);
+
+    // By Qt::CaseSensitivity.
+    Table m_tables[2];
 };
 }

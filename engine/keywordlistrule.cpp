@@ -39,7 +39,7 @@ RuleMatch KeywordListRule::matchAt(QStringView text, int offset, const QStringLi
     return matchWord(text, offset, word);
 }
 
-RuleMatch KeywordListRule::matchWord(QStringView text, int offset, WordAtOffset &word) const
+RuleMatch KeywordListRule::matchWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex *index, int keywordBit) const
 {
     if (word.offset != offset || (word.delimiters != &m_delimiters && !(*word.delimiters == m_delimiters))) {
         const int n = int(text.size());
@@ -51,10 +51,26 @@ RuleMatch KeywordListRule::matchWord(QStringView text, int offset, WordAtOffset 
         word.end = end;
         word.hash[0].reset();
         word.hash[1].reset();
+        word.index = nullptr;
     }
     if (word.end == offset)
         return offset;
-    if (m_keywordList->contains(text.sliced(offset, word.end - offset), m_caseSensitivity, word.hash[m_caseSensitivity]))
+    const QStringView found = text.sliced(offset, word.end - offset);
+    bool listed;
+    if (index && keywordBit >= 0) {
+        if (word.index != index) {
+            word.index = index;
+            word.rules[0].reset();
+            word.rules[1].reset();
+        }
+        std::optional<quint64> &rules = word.rules[m_caseSensitivity];
+        if (!rules)
+            rules = index->rulesHolding(found, m_caseSensitivity, word.hash[m_caseSensitivity]);
+        listed = (*rules >> keywordBit) & 1;
+    } else {
+        listed = m_keywordList->contains(found, m_caseSensitivity, word.hash[m_caseSensitivity]);
+    }
+    if (listed)
         return word.end;
     // A word that failed at its start is not tried again from inside it.
     return RuleMatch(offset, word.end);

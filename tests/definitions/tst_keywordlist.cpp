@@ -217,6 +217,48 @@ private Q_SLOTS:
         QCOMPARE(list.contains(word), list.contains(word, built));
     }
 
+    // The index of a context's keyword rules answers for every rule what its
+    // own list answers, with lists that share words in either case sensitivity.
+    void indexAgreesWithLists()
+    {
+        const auto cs = Qt::CaseSensitive;
+        const auto ci = Qt::CaseInsensitive;
+        const QList<QPair<QStringList, Qt::CaseSensitivity>> rules{
+            {{QStringLiteral("int"), QStringLiteral("Int"), QStringLiteral("key")}, cs},
+            {{QStringLiteral("INT"), QStringLiteral("key"), QStringLiteral("Été"), QStringLiteral("claſſ")}, ci},
+            {{QStringLiteral("for"), QStringLiteral("int")}, cs},
+            {{QStringLiteral("Key"), QStringLiteral("x")}, ci},
+        };
+        std::vector<KeywordList> lists(rules.size());
+        KeywordIndex index;
+        for (int i = 0; i < rules.size(); ++i) {
+            lists[i].applyCaseSensitivity(rules[i].second);
+            lists[i].setKeywordList(rules[i].first);
+            index.add(lists[i], rules[i].second, i);
+        }
+        // A context with the most rules the index takes: the last bit counts too.
+        KeywordList last;
+        last.setKeywordList({QStringLiteral("last")});
+        index.add(last, cs, KeywordIndex::MaxRules - 1);
+
+        const QStringList words{QStringLiteral("int"), QStringLiteral("INT"), QStringLiteral("Int"), QStringLiteral("iNt"), QStringLiteral("key"),
+                                QStringLiteral("KEY"), QStringLiteral("Key"), QStringLiteral("éTÉ"), QStringLiteral("class"), QStringLiteral("for"),
+                                QStringLiteral("For"), QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("last"), QStringLiteral("y"), QString()};
+        for (const QString &word : words) {
+            for (const Qt::CaseSensitivity sensitivity : {cs, ci}) {
+                std::optional<size_t> hash;
+                const quint64 holding = index.rulesHolding(word, sensitivity, hash);
+                for (int i = 0; i < rules.size(); ++i) {
+                    if (rules[i].second == sensitivity)
+                        QCOMPARE(bool(holding >> i & 1), lists[i].contains(word, sensitivity));
+                    else
+                        QVERIFY2(!(holding >> i & 1), qPrintable(word));
+                }
+                QCOMPARE(bool(holding >> (KeywordIndex::MaxRules - 1) & 1), sensitivity == cs && word == u"last");
+            }
+        }
+    }
+
     void buildLookupAddsTheOtherCaseSensitivity()
     {
         KeywordList list;
