@@ -119,7 +119,6 @@ bool XmlReader::preRead()
             return fail();
     }
     m_tokens.push_back({QXmlStreamReader::EndDocument, {}, 0, 0, n});
-    numberLines();
     return true;
 }
 
@@ -342,44 +341,47 @@ bool XmlReader::parseAttributeValue(qsizetype &i, QStringView &value)
     const qsizetype n = m_text.size();
     if (i >= n || (s[i] != u'"' && s[i] != u'\''))
         return false;
-    const QChar quote = s[i];
+    const char16_t quote = s[i].unicode();
     const qsizetype start = ++i;
-    // Stays null while the value is the text as written.
+    // Stays empty while the value is the text as written.
     QString normalized;
     bool plain = true;
-    auto leavePlain = [&] {
-        if (plain) {
-            normalized = m_text.sliced(start, i - start);
-            plain = false;
-        }
-    };
     while (true) {
+        // A run of characters taken as they are.
+        const qsizetype run = i;
+        while (i < n) {
+            const char16_t c = s[i].unicode();
+            if (c < 0x20 || c == quote || c == u'<' || c == u'&' || c >= 0xD800)
+                break;
+            ++i;
+        }
+        if (!plain)
+            normalized.append(s + run, i - run);
         if (i >= n)
             return false;
-        const QChar c = s[i];
+        const char16_t c = s[i].unicode();
         if (c == quote)
             break;
         if (c == u'<')
             return false;
+        if (plain) {
+            normalized = m_text.sliced(start, i - start);
+            plain = false;
+        }
         if (c == u'&') {
-            leavePlain();
             if (!parseReference(i, normalized))
                 return false;
-            continue;
-        }
-        // Line ends, then tabs and line feeds, become spaces.
-        if (c == u'\t' || c == u'\n' || c == u'\r') {
-            leavePlain();
+        } else if (c == u'\t' || c == u'\n' || c == u'\r') {
+            // Line ends, then tabs and line feeds, become spaces.
             normalized += u' ';
             i += c == u'\r' && i + 1 < n && s[i + 1] == u'\n' ? 2 : 1;
-            continue;
-        }
-        const int length = charLength(s, n, i);
-        if (!length)
-            return false;
-        if (!plain)
+        } else {
+            const int length = charLength(s, n, i);
+            if (!length)
+                return false;
             normalized.append(s + i, length);
-        i += length;
+            i += length;
+        }
     }
     if (plain) {
         value = QStringView(m_text).sliced(start, i - start);
@@ -442,36 +444,47 @@ bool XmlReader::parseText(qsizetype &i)
     const QChar *s = m_text.constData();
     const qsizetype n = m_text.size();
     const qsizetype start = i;
+    // Stays empty while the text is as written.
     QString text;
     bool plain = true;
-    auto leavePlain = [&] {
+    while (true) {
+        const qsizetype run = i;
+        while (i < n) {
+            const char16_t c = s[i].unicode();
+            if (c < 0x20 ? (c != u'\t' && c != u'\n') : (c == u'<' || c == u'&' || c == u'>' || c >= 0xD800))
+                break;
+            ++i;
+        }
+        if (!plain)
+            text.append(s + run, i - run);
+        if (i >= n || s[i] == u'<')
+            break;
+        const char16_t c = s[i].unicode();
+        if (c == u'>') {
+            if (i - start >= 2 && s[i - 1] == u']' && s[i - 2] == u']')
+                return false;
+            if (!plain)
+                text += u'>';
+            ++i;
+            continue;
+        }
         if (plain) {
             text = m_text.sliced(start, i - start);
             plain = false;
         }
-    };
-    while (i < n && s[i] != u'<') {
-        const QChar c = s[i];
         if (c == u'&') {
-            leavePlain();
             if (!parseReference(i, text))
                 return false;
-            continue;
-        }
-        if (c == u'\r') {
-            leavePlain();
+        } else if (c == u'\r') {
             text += u'\n';
             i += i + 1 < n && s[i + 1] == u'\n' ? 2 : 1;
-            continue;
-        }
-        if (c == u'>' && i - start >= 2 && s[i - 1] == u']' && s[i - 2] == u']')
-            return false;
-        const int length = charLength(s, n, i);
-        if (!length)
-            return false;
-        if (!plain)
+        } else {
+            const int length = charLength(s, n, i);
+            if (!length)
+                return false;
             text.append(s + i, length);
-        i += length;
+            i += length;
+        }
     }
     if (i == start)
         return true;
@@ -523,19 +536,21 @@ bool XmlReader::parseCData(qsizetype &i)
     return true;
 }
 
-void XmlReader::numberLines()
+qint64 XmlReader::lineAt(qsizetype offset) const
 {
+    // Warnings ask for lines, rarely and mostly in order: count on from the last answer.
+    if (offset < m_lineOffset) {
+        m_lineOffset = 0;
+        m_line = 1;
+    }
     const QChar *s = m_text.constData();
     const qsizetype n = m_text.size();
-    qsizetype p = 0;
-    qint64 line = 1;
-    for (Token &token : m_tokens) {
-        for (; p < token.end && p < n; ++p) {
-            if (s[p] == u'\n' || (s[p] == u'\r' && (p + 1 >= n || s[p + 1] != u'\n')))
-                ++line;
-        }
-        token.end = line;
+    for (qsizetype p = m_lineOffset; p < offset && p < n; ++p) {
+        if (s[p] == u'\n' || (s[p] == u'\r' && (p + 1 >= n || s[p + 1] != u'\n')))
+            ++m_line;
     }
+    m_lineOffset = offset;
+    return m_line;
 }
 
 QXmlStreamReader::TokenType XmlReader::readNext()
@@ -651,13 +666,13 @@ qint64 XmlReader::lineNumber() const
 {
     if (m_stream)
         return m_stream->lineNumber();
-    return m_current < 0 ? 1 : m_tokens[m_current].end;
+    return m_current < 0 ? 1 : lineAt(m_tokens[m_current].end);
 }
 
 const XmlReader::Attributes::Attribute *XmlReader::Attributes::find(QLatin1StringView name) const
 {
     for (const Attribute *a = m_begin; a != m_end; ++a) {
-        if (a->name == name)
+        if (a->name.size() == name.size() && a->name == name)
             return a;
     }
     return nullptr;

@@ -71,7 +71,7 @@ private:
         QStringView text; // element name or character data
         quint32 firstAttribute = 0;
         quint32 attributeCount = 0;
-        qsizetype end = 0; // offset just after the token, then its line number
+        qsizetype end = 0; // offset just after the token
     };
 
     bool preRead();
@@ -83,13 +83,15 @@ private:
     bool parseCData(qsizetype &i);
     bool parseAttributeValue(qsizetype &i, QStringView &value);
     bool parseReference(qsizetype &i, QString &into) const;
-    void numberLines();
+    qint64 lineAt(qsizetype offset) const;
 
     QString m_text;
     std::vector<Token> m_tokens;
     std::vector<Attributes::Attribute> m_attributes;
     std::deque<QString> m_storage;
     qsizetype m_current = -1;
+    mutable qsizetype m_lineOffset = 0;
+    mutable qint64 m_line = 1;
     bool m_failed = false;
 
     // Streamed from a device as a file is: where reading stops on an error
