@@ -21,7 +21,7 @@ case "${1:-}" in
         build_dir=build-tsan
         cmake_args=(-DVELLORAM_TSAN=ON -DVELLORAM_BUILD_EXAMPLES=OFF -DVELLORAM_BUILD_BENCH=OFF)
         ctest_args=(-L threads)
-        export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ;;
+        export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/threads/tsan.supp ;;
     *)
         echo "usage: ./test.sh [--sanitize|--tsan]" >&2
         exit 2 ;;

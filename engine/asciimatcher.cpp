@@ -42,6 +42,11 @@ bool runnable(const PatternNode &node)
     return std::all_of(node.children.begin(), node.children.end(), runnable);
 }
 
+inline bool isPrintable(char16_t u)
+{
+    return (u >= 0x20 && u < 0x7f) || u == u'\t';
+}
+
 inline bool isWordUnit(char16_t u)
 {
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_';
@@ -311,6 +316,20 @@ AsciiMatcher::AsciiMatcher(PatternNode tree, const UnitSet *start)
 {
     if (start)
         m_start = *start;
+    if (m_tree.kind == Kind::Sequence && !m_tree.children.empty()) {
+        const PatternNode &first = m_tree.children.front();
+        if (first.kind == Kind::WordBoundary) {
+            m_before = Before::WordBoundary;
+        } else if (first.kind == Kind::LookBehind) {
+            const PatternNode *inner = &first.children.front();
+            if (inner->kind == Kind::Sequence && inner->children.size() == 1)
+                inner = &inner->children.front();
+            if (inner->kind == Kind::Unit && !inner->pair) {
+                m_before = Before::Unit;
+                m_unitBefore = inner->units;
+            }
+        }
+    }
 }
 
 AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &start, int &end) const
@@ -321,6 +340,13 @@ AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &st
     for (int at = offset; at <= size; ++at) {
         // A match cannot start where no match starts, nor at the end when it is never empty.
         if (m_startKnown && (at == size || !m_start.contains(units[at])))
+            continue;
+        // Nor where the unit before already fails its first item: between two
+        // word characters for \b, or after a printable unit outside the set
+        // of (?<=[...]). Units the matcher cannot judge are left to it.
+        if (m_before == Before::WordBoundary && at > 0 && at < size && isWordUnit(units[at - 1]) && isWordUnit(units[at]))
+            continue;
+        if (m_before == Before::Unit && (at == 0 || (isPrintable(units[at - 1]) && !m_unitBefore.ascii[units[at - 1]])))
             continue;
         if (run.first(m_tree, at, end)) {
             start = at;

@@ -35,5 +35,9 @@ private:
     bool m_anchoredAtSearchStart;
     bool m_startKnown;
     UnitSet m_start;
+    // What the first item of the pattern asks of the unit before a match:
+    // a word boundary, or one unit of a set.
+    enum class Before : quint8 { Anything, WordBoundary, Unit } m_before = Before::Anything;
+    UnitSet m_unitBefore;
 };
 }
