@@ -104,50 +104,21 @@ void KeywordList::applyCaseSensitivity(Qt::CaseSensitivity caseSensitivity)
 
 void KeywordList::buildLookup(Qt::CaseSensitivity caseSensitivity)
 {
-    Lookup &lookup = lookupFor(caseSensitivity);
-    if (!lookup.entries.empty() || m_keywords.isEmpty())
+    if (m_lookupBuilt[caseSensitivity] || m_keywords.isEmpty())
         return;
-    size_t size = 8;
-    while (size < size_t(m_keywords.size()) * 2)
-        size *= 2;
-    lookup.entries.resize(size);
-    for (const QString &keyword : std::as_const(m_keywords)) {
-        const size_t hash = wordHash(keyword, caseSensitivity);
-        for (size_t i = hash & (size - 1);; i = (i + 1) & (size - 1)) {
-            Lookup::Slot &slot = lookup.entries[i];
-            if (!slot.used) {
-                slot = Lookup::Slot{keyword, hash, true};
-                break;
-            }
-            if (slot.hash == hash && sameWord(slot.word, keyword, caseSensitivity))
-                break;
-        }
-        lookup.lengths |= lengthBit(keyword.size());
-    }
+    m_lookupBuilt[caseSensitivity] = true;
+    m_lookup.add(*this, caseSensitivity, 0);
 }
 
-bool KeywordList::contains(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &wordHashed) const
+bool KeywordList::contains(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &hash) const
 {
-    const Lookup &lookup = caseSensitivity == Qt::CaseSensitive ? m_caseSensitiveLookup : m_caseInsensitiveLookup;
-    if (!(lookup.lengths & lengthBit(word.size())))
-        return false;
-    if (!wordHashed)
-        wordHashed = wordHash(word, caseSensitivity);
-    const size_t hash = *wordHashed;
-    const size_t mask = lookup.entries.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Lookup::Slot &slot = lookup.entries[i];
-        if (!slot.used)
-            return false;
-        if (slot.hash == hash && sameWord(slot.word, word, caseSensitivity))
-            return true;
-    }
+    return m_lookup.rulesHolding(word, caseSensitivity, hash) & 1;
 }
 
 void KeywordList::setKeywordList(const QStringList &keywords)
 {
-    m_caseSensitiveLookup = Lookup();
-    m_caseInsensitiveLookup = Lookup();
+    m_lookup = KeywordIndex();
+    m_lookupBuilt[0] = m_lookupBuilt[1] = false;
     m_keywords = keywords;
     buildLookup(m_caseSensitivity);
 }

@@ -8,11 +8,41 @@
 
 namespace Velloram
 {
+class DefinitionData;
+class KeywordList;
 class XmlReader;
 
-class DefinitionData;
+// Keyword lists looked up at once: for a word, which of up to 64 rules hold
+// it in their list under their case sensitivity. A context has one for its
+// keyword rules (bits in their order there), a list one of its own (bit 0).
+class KeywordIndex
+{
+public:
+    static constexpr int MaxRules = 64;
 
-// One <list> of a definition, with a sorted view of its words per case sensitivity.
+    // Rule bit is the next index; its list's words are added under caseSensitivity.
+    void add(const KeywordList &list, Qt::CaseSensitivity caseSensitivity, int bit);
+    // Bit k set: rule k's list holds word. hash as for KeywordList::contains.
+    quint64 rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &hash) const;
+
+private:
+    struct Slot {
+        QStringView word;
+        size_t hash = 0;
+        quint64 rules = 0;
+    };
+    struct Table {
+        std::vector<Slot> entries;
+        size_t used = 0;
+        quint64 lengths = 0;
+    };
+    static void insert(Table &table, const Slot &slot, Qt::CaseSensitivity caseSensitivity);
+
+    // By Qt::CaseSensitivity.
+    Table m_tables[2];
+};
+
+// One <list> of a definition, with a lookup of its words per case sensitivity.
 class KeywordList
 {
 public:
@@ -41,58 +71,13 @@ public:
 
 private:
     friend class KeywordIndex;
-    // Open addressing over the words, hashed as the comparison sees them.
-    struct Lookup {
-        struct Slot {
-            QStringView word;
-            size_t hash = 0;
-            bool used = false;
-        };
-        std::vector<Slot> entries;
-        // Bit k: some word has length k (63: 63 or more); most words of a line
-        // are no keyword and fail here without hashing.
-        quint64 lengths = 0;
-    };
-    Lookup &lookupFor(Qt::CaseSensitivity caseSensitivity)
-    {
-        return caseSensitivity == Qt::CaseSensitive ? m_caseSensitiveLookup : m_caseInsensitiveLookup;
-    }
 
     QString m_name;
     QStringList m_keywords;
     QStringList m_includes;
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
-    Lookup m_caseSensitiveLookup;
-    Lookup m_caseInsensitiveLookup;
-};
-
-// The keyword rules of one context looked up at once: for a word, which of
-// them (up to 64, by their order in the context) hold it in their list under
-// their case sensitivity.
-class KeywordIndex
-{
-public:
-    static constexpr int MaxRules = 64;
-
-    // Rule bit is the next index; its list's words are added under caseSensitivity.
-    void add(const KeywordList &list, Qt::CaseSensitivity caseSensitivity, int bit);
-    // Bit k set: rule k's list holds word. hash as for KeywordList::contains.
-    quint64 rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &hash) const;
-
-private:
-    struct Slot {
-        QStringView word;
-        size_t hash = 0;
-        quint64 rules = 0;
-    };
-    struct Table {
-        std::vector<Slot> entries;
-        size_t used = 0;
-        quint64 lengths = 0;
-    };
-    static void insert(Table &table, const Slot &slot, Qt::CaseSensitivity caseSensitivity);
-
-    // By Qt::CaseSensitivity.
-    Table m_tables[2];
+    // The list's own words as an index of one rule, built per case sensitivity.
+    KeywordIndex m_lookup;
+    bool m_lookupBuilt[2] = {false, false};
 };
 }
