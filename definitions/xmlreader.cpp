@@ -183,12 +183,8 @@ bool XmlReader::parseDoctype(qsizetype &i) const
         const qsizetype end = m_text.indexOf(s[k], k + 1);
         if (end < 0)
             return false;
-        for (qsizetype c = k + 1; c < end;) {
-            const int length = charLength(s, n, c);
-            if (!length)
-                return false;
-            c += length;
-        }
+        if (!onlyXmlChars(k + 1, end))
+            return false;
         k = end + 1;
         return true;
     };
@@ -216,6 +212,18 @@ bool XmlReader::parseDoctype(qsizetype &i) const
     return true;
 }
 
+bool XmlReader::onlyXmlChars(qsizetype from, qsizetype to) const
+{
+    const QChar *s = m_text.constData();
+    for (qsizetype c = from; c < to;) {
+        const int length = charLength(s, m_text.size(), c);
+        if (!length)
+            return false;
+        c += length;
+    }
+    return true;
+}
+
 bool XmlReader::skipComment(qsizetype &i) const
 {
     const QChar *s = m_text.constData();
@@ -224,12 +232,8 @@ bool XmlReader::skipComment(qsizetype &i) const
     // "--" may only close the comment.
     if (dashes < 0 || dashes + 2 >= n || s[dashes + 2] != u'>')
         return false;
-    for (qsizetype c = i + 4; c < dashes;) {
-        const int length = charLength(s, n, c);
-        if (!length)
-            return false;
-        c += length;
-    }
+    if (!onlyXmlChars(i + 4, dashes))
+        return false;
     i = dashes + 3;
     return true;
 }
@@ -486,14 +490,7 @@ bool XmlReader::parseText(qsizetype &i)
             i += length;
         }
     }
-    if (i == start)
-        return true;
-    QStringView data = QStringView(m_text).sliced(start, i - start);
-    if (!plain) {
-        m_storage.push_back(std::move(text));
-        data = m_storage.back();
-    }
-    m_tokens.push_back({QXmlStreamReader::Characters, data, 0, 0, i});
+    addCharacters(start, i, plain ? nullptr : &text, i);
     return true;
 }
 
@@ -525,15 +522,20 @@ bool XmlReader::parseCData(qsizetype &i)
         c += length;
     }
     i = end + 3;
+    addCharacters(start, end, plain ? nullptr : &text, i);
+    return true;
+}
+
+void XmlReader::addCharacters(qsizetype start, qsizetype end, QString *changed, qsizetype tokenEnd)
+{
     if (end == start)
-        return true;
+        return;
     QStringView data = QStringView(m_text).sliced(start, end - start);
-    if (!plain) {
-        m_storage.push_back(std::move(text));
+    if (changed) {
+        m_storage.push_back(std::move(*changed));
         data = m_storage.back();
     }
-    m_tokens.push_back({QXmlStreamReader::Characters, data, 0, 0, i});
-    return true;
+    m_tokens.push_back({QXmlStreamReader::Characters, data, 0, 0, tokenEnd});
 }
 
 qint64 XmlReader::lineAt(qsizetype offset) const

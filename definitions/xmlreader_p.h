@@ -78,9 +78,14 @@ private:
     bool parseDeclaration(qsizetype &i) const;
     bool parseDoctype(qsizetype &i) const;
     bool skipComment(qsizetype &i) const;
+    // Whether [from, to) holds only characters XML allows.
+    bool onlyXmlChars(qsizetype from, qsizetype to) const;
     bool parseElement(qsizetype &i, std::vector<QStringView> &open);
     bool parseText(qsizetype &i);
     bool parseCData(qsizetype &i);
+    // A character token for [start, end) of the document, or for *changed
+    // when references or line ends made the text differ from it.
+    void addCharacters(qsizetype start, qsizetype end, QString *changed, qsizetype tokenEnd);
     bool parseAttributeValue(qsizetype &i, QStringView &value);
     bool parseReference(qsizetype &i, QString &into) const;
     qint64 lineAt(qsizetype offset) const;
