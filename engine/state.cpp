@@ -30,18 +30,6 @@ void StateData::assign(const StateData &base, qsizetype keep, QVarLengthArray<St
         m_contextStack.emplace_back(std::move(entry));
 }
 
-bool StateData::pop(int popCount)
-{
-    if (popCount <= 0)
-        return true;
-    const qsizetype size = m_contextStack.size();
-    // The bottom entry is the initial context and stays.
-    const qsizetype keep = std::max<qsizetype>(1, size - popCount);
-    if (keep < size)
-        m_contextStack.resize(keep);
-    return popCount < size;
-}
-
 State::State() = default;
 State::State(const State &other) = default;
 State::State(State &&other) noexcept = default;

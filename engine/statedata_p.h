@@ -1,6 +1,9 @@
 #pragma once
 
+#include "context_p.h"
 #include "state.h"
+
+#include <algorithm>
 
 #include <QSharedData>
 #include <QStringList>
@@ -8,7 +11,6 @@
 
 namespace Velloram
 {
-class Context;
 
 struct StackEntry {
     const Context *context = nullptr;
@@ -35,7 +37,6 @@ public:
     void push(const Context *context, QStringList &&captures);
     // The stack becomes the first keep entries of base, then pushed.
     void assign(const StateData &base, qsizetype keep, QVarLengthArray<StackEntry, 8> &&pushed);
-    bool pop(int popCount);
     const Context *topContext() const { return m_contextStack.last().context; }
     const QStringList &topCaptures() const { return m_contextStack.last().captures; }
     // Real nesting is shallow: a line's copy of the stack needs no allocation of its own.
@@ -49,5 +50,79 @@ public:
 private:
     friend class State;
     Stack m_contextStack;
+};
+
+// The state being built for the next line: the first entries of the
+// incoming stack that the line left in place, then what it pushed. A line
+// that ends where it began copies nothing.
+class WorkingState
+{
+public:
+    explicit WorkingState(const State &incoming)
+        : m_incoming(incoming)
+        , m_base(StateData::get(incoming))
+        , m_kept(m_base->size())
+    {
+    }
+
+    const Context *topContext() const { return m_pushed.isEmpty() ? m_base->stack()[m_kept - 1].context : m_pushed.last().context; }
+    const QStringList &topCaptures() const { return m_pushed.isEmpty() ? m_base->stack()[m_kept - 1].captures : m_pushed.last().captures; }
+
+    bool applySwitch(const ContextChange &change, QStringList &&captures)
+    {
+        if (change.popCount() <= 0 && !change.target())
+            return true;
+        const bool popped = pop(change.popCount());
+        if (change.target()) {
+            push(change.target(), std::move(captures));
+            return true;
+        }
+        return popped;
+    }
+
+    // The state for the next line: the incoming one when the stack is as it came.
+    State result(quint64 definitionId)
+    {
+        if (m_pushed.isEmpty() && m_kept == m_base->size())
+            return m_incoming;
+        State state;
+        StateData *data = StateData::reset(state);
+        data->assign(*m_base, m_kept, std::move(m_pushed));
+        data->definitionId = definitionId;
+        return state;
+    }
+
+    qsizetype size() const { return m_kept + m_pushed.size(); }
+
+    // Pops popCount entries, never the bottom one (the initial context);
+    // false when that left fewer popped than asked.
+    bool pop(int popCount)
+    {
+        if (popCount <= 0)
+            return true;
+        const qsizetype size = this->size();
+        // The bottom entry is the initial context and stays.
+        const qsizetype keep = std::max<qsizetype>(1, size - popCount);
+        if (keep >= m_kept) {
+            while (m_pushed.size() > keep - m_kept)
+                m_pushed.removeLast();
+        } else {
+            m_pushed.clear();
+            m_kept = keep;
+        }
+        return popCount < size;
+    }
+    void push(const Context *context, QStringList &&captures)
+    {
+        if (size() >= StateData::MaxDepth)
+            return;
+        m_pushed.emplace_back(StackEntry{context, std::move(captures)});
+    }
+
+private:
+    State m_incoming;
+    const StateData *m_base;
+    qsizetype m_kept;
+    StateData::Stack m_pushed;
 };
 }

@@ -84,10 +84,14 @@ private Q_SLOTS:
         QFETCH(bool, result);
         QFETCH(int, size);
 
-        State state = makeState(1, {{0, {}}, {1, {QStringLiteral("a")}}, {2, {}}});
-        StateData *data = StateData::get(state);
-        QCOMPARE(data->pop(count), result);
+        const State state = makeState(1, {{0, {}}, {1, {QStringLiteral("a")}}, {2, {}}});
+        WorkingState working(state);
+        QCOMPARE(working.pop(count), result);
+        const State next = working.result(1);
+        const StateData *data = StateData::get(next);
         QCOMPARE(data->size(), size);
+        // Nothing popped: the very state that came in.
+        QCOMPARE(data == StateData::get(state), size == 3);
         QCOMPARE(data->stack().first().context, &m_contexts[0]);
         QCOMPARE(data->topContext(), &m_contexts[size - 1]);
     }
