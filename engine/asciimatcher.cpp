@@ -35,7 +35,7 @@ bool canMatchEmpty(const PatternNode &node)
 
 bool runnable(const PatternNode &node)
 {
-    if (node.kind == Kind::Unit && node.inexact)
+    if ((node.kind == Kind::Unit && node.inexact) || node.kind == Kind::BackReference)
         return false;
     if (node.kind == Kind::Repeat && node.max > 1 && canMatchEmpty(node.children.front()))
         return false;

@@ -19,7 +19,7 @@ public:
 
     // Null when the tree holds what this matcher does not run: classes that
     // are not exact on ASCII, repeats of groups that can match nothing,
-    // look-behinds that are not of fixed length or nest.
+    // look-behinds that are not of fixed length or nest, back-references.
     // start, when known, holds every unit a match can start with.
     static std::unique_ptr<AsciiMatcher> create(PatternNode tree, const UnitSet *start);
 

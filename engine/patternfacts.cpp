@@ -178,6 +178,13 @@ Piece factsOf(const PatternNode &node, Qt::CaseSensitivity caseSensitivity)
             piece.setNeedles(inner.needles);
         return piece;
     }
+    case Kind::BackReference: {
+        // Whatever the group took, maybe nothing.
+        Piece piece;
+        piece.first.ascii.set();
+        piece.first.nonAscii = true;
+        return piece;
+    }
     case Kind::LookBehind: {
         // One character back from a position at or after the offset.
         Piece inner = factsOf(node.children.front(), caseSensitivity);

@@ -371,6 +371,13 @@ private:
             const char16_t u = hexEscape();
             return u ? literalUnit(u) : fail();
         }
+        if (e >= u'1' && e <= u'9') {
+            // \10 and beyond may be octal escapes; the group may not exist.
+            if (peek() >= u'0' && peek() <= u'9')
+                return fail();
+            m_uncertain = true;
+            return node(Kind::BackReference);
+        }
         switch (e) {
         case u'b':
             return node(Kind::WordBoundary);
@@ -620,6 +627,9 @@ int fixedLength(const PatternNode &node)
             return -1;
         return length * node.min;
     }
+    case Kind::BackReference:
+        // As long as what its group took.
+        return -1;
     case Kind::LookBehind:
     case Kind::NegativeLookBehind:
         // Looking further back from inside a look-behind is not followed.

@@ -36,6 +36,7 @@ struct PatternNode {
         Group, // capturing or not
         AtomicGroup,
         Repeat,
+        BackReference, // \1 to \9: read for what it tells, never matched here
         LookAhead,
         NegativeLookAhead,
         LookBehind,
@@ -70,8 +71,8 @@ struct PatternNode {
     bool contains(Kind wanted) const;
 };
 
-// Null when the pattern uses something not looked into (back-references,
-// options, conditions, verbs, \K, most Unicode properties, ...). certainlyValid
+// Null when the pattern uses something not looked into (named or numbered
+// references beyond \9, options, conditions, verbs, \K, most Unicode properties, ...). certainlyValid
 // tells whether the pattern surely compiles, so that it need not be compiled
 // to learn that.
 std::unique_ptr<PatternNode> parsePattern(QStringView pattern, bool caseInsensitive, bool minimal, bool *certainlyValid = nullptr);

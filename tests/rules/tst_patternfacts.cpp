@@ -62,7 +62,11 @@ QRegularExpression engineExpression(const BuiltinPattern &entry)
         options |= QRegularExpression::CaseInsensitiveOption;
     if (entry.minimal)
         options |= QRegularExpression::InvertedGreedinessOption;
-    return QRegularExpression(entry.pattern, options);
+    QRegularExpression regexp(entry.pattern, options);
+    // As the rules do: back-references need their groups to capture.
+    if (!regexp.isValid())
+        regexp.setPatternOptions(options & ~QRegularExpression::DontCaptureOption);
+    return regexp;
 }
 
 QList<BuiltinPattern> builtinPatterns()
@@ -155,7 +159,9 @@ private Q_SLOTS:
         QTest::newRow("may match nothing") << "x*|y" << false << "? ";
         QTest::newRow("common units are no needle") << "\\w+" << false << "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz+ ";
         QTest::newRow("inline options") << "(?i)abc" << false << "? ";
-        QTest::newRow("back-reference") << "(a)\\1" << false << "? ";
+        QTest::newRow("back-reference") << "(`+)x\\1" << false << "` \"`\"";
+        QTest::newRow("back-reference first") << "\\1(a)" << false << "? \"a\"";
+        QTest::newRow("two-digit reference") << "(a)\\10" << false << "? ";
         QTest::newRow("named group") << "(?<word>x)" << false << "? ";
         QTest::newRow("verbs") << "a(*SKIP)b" << false << "? ";
         QTest::newRow("brace that is no quantifier") << "a{x}" << false << "? ";
@@ -174,12 +180,13 @@ private Q_SLOTS:
         QCOMPARE(describe(factsOf(pattern, caseInsensitive)), expected);
     }
 
-    // Patterns the tree reads but the engine rejects must not count as valid.
+    // Patterns the tree reads but the engine rejects, compiled as the rules
+    // first compile them, must not count as valid.
     void certainlyValid_data()
     {
         QTest::addColumn<QString>("pattern");
         for (const char *pattern : {"[\\w-.]", "[a\\d-z]", "\\b*", "^*", "$?", "\\G*", "[[:foo:]]", "x{65536}", "(?<=a+)", "(?<=ab(c|de))",
-                                    "(?<=(?:a|bc))", "a{2}{3}", "(?<=\\bx)", "(?<=a|bc)", "[\\w-]", "x{65535}", "(?=x)*"})
+                                    "(?<=(?:a|bc))", "a{2}{3}", "(?<=\\bx)", "(?<=a|bc)", "[\\w-]", "x{65535}", "(?=x)*", "(a)\\1"})
             QTest::newRow(pattern) << QString::fromLatin1(pattern);
     }
 
@@ -189,7 +196,7 @@ private Q_SLOTS:
         bool certain = false;
         parsePattern(pattern, false, false, &certain);
         if (certain)
-            QVERIFY(QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption).isValid());
+            QVERIFY(QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::DontCaptureOption).isValid());
     }
 
     void needlesReach_data()
@@ -272,7 +279,9 @@ private Q_SLOTS:
             std::unique_ptr<PatternNode> tree = parsePattern(entry.pattern, entry.caseInsensitive, entry.minimal, &certain);
             if (!tree)
                 continue;
-            QVERIFY2(certain || entry.pattern.contains(QLatin1String("[:")) || entry.pattern.contains(QLatin1String("(?<")), qPrintable(entry.pattern));
+            QVERIFY2(certain || entry.pattern.contains(QLatin1String("[:")) || entry.pattern.contains(QLatin1String("(?<"))
+                         || tree->contains(PatternNode::Kind::BackReference),
+                     qPrintable(entry.pattern));
             const PatternFacts facts = analysePattern(tree.get(), entry.caseInsensitive);
             const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
             if (!matcher)
