@@ -160,7 +160,7 @@ bool XmlReader::parseDeclaration(qsizetype &i) const
         return false;
     if (take(u"standalone", value) && value != u"yes" && value != u"no")
         return false;
-    if (!rest.trimmed().isEmpty() || (!rest.isEmpty() && !isSpace(rest.front().unicode())))
+    if (!rest.trimmed().isEmpty())
         return false;
     i = close + 2;
     return true;

@@ -213,7 +213,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         data->push(defData->initialContext(), QStringList());
         data->definitionId = defData->id;
     }
-    WorkingState ws(incoming);
+    WorkingState ws(std::move(incoming));
 
     if (length == 0) {
         int switches = 0;

@@ -58,9 +58,9 @@ private:
 class WorkingState
 {
 public:
-    explicit WorkingState(const State &incoming)
-        : m_incoming(incoming)
-        , m_base(StateData::get(incoming))
+    explicit WorkingState(State incoming)
+        : m_incoming(std::move(incoming))
+        , m_base(StateData::get(m_incoming))
         , m_kept(m_base->size())
     {
     }
