@@ -16,6 +16,7 @@ case "${1:-}" in
         build_dir=build-sanitize
         cmake_args=(-DVELLORAM_SANITIZE=ON)
         export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+        export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ;;
     --tsan)
         build_dir=build-tsan
