@@ -271,7 +271,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 if (!triedAt(*rule, text, offset, firstNonSpace))
                     continue;
 
-                int *storedSkipOffset = nullptr;
+                SkipTable::Entry *stored = nullptr;
                 int skipOffset = 0;
                 if (rule->reportsSkipOffset()) {
                     // Its match could only start later, where it is tried anyway
@@ -281,18 +281,20 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                     // Skip offsets of dynamic rules hold only for the captures they were found with.
                     if (rule->isDynamic() && skipTableCaptures != captures)
                         ruleSkipTable.clear();
-                    storedSkipOffset = &ruleSkipTable.offsetFor(rule);
-                    skipOffset = *storedSkipOffset;
+                    stored = &ruleSkipTable.entryFor(rule);
+                    skipOffset = stored->offset;
                     if (skipOffset < 0 || skipOffset > offset)
                         continue;
                 }
 
-                RuleMatch match = rule->type() == Rule::Type::Keyword
+                // A search from before the offset may already have found the match here.
+                RuleMatch match = stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd)
+                    : rule->type() == Rule::Type::Keyword
                     ? static_cast<const KeywordListRule *>(rule)->matchWord(text, offset, wordAtOffset, &context->keywordIndex(), candidate.keywordBit)
                     : rule->matchAt(text, offset, captures, cache);
 
-                if (storedSkipOffset && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
-                    *storedSkipOffset = match.skipOffset;
+                if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
+                    *stored = SkipTable::Entry{match.skipOffset, match.skipMatchEnd};
                     if (rule->isDynamic())
                         skipTableCaptures = captures;
                 }

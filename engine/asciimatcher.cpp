@@ -42,6 +42,22 @@ bool runnable(const PatternNode &node)
     return std::all_of(node.children.begin(), node.children.end(), runnable);
 }
 
+// Whether every match of node begins with the anchor.
+bool beginsWith(const PatternNode &node, Kind anchor)
+{
+    switch (node.kind) {
+    case Kind::Sequence:
+        return !node.children.empty() && beginsWith(node.children.front(), anchor);
+    case Kind::Group:
+    case Kind::AtomicGroup:
+        return beginsWith(node.children.front(), anchor);
+    case Kind::Alternation:
+        return std::all_of(node.children.begin(), node.children.end(), [anchor](const PatternNode &child) { return beginsWith(child, anchor); });
+    default:
+        return node.kind == anchor;
+    }
+}
+
 inline bool isPrintable(char16_t u)
 {
     return (u >= 0x20 && u < 0x7f) || u == u'\t';
@@ -312,6 +328,8 @@ std::unique_ptr<AsciiMatcher> AsciiMatcher::create(PatternNode tree, const UnitS
 AsciiMatcher::AsciiMatcher(PatternNode tree, const UnitSet *start)
     : m_tree(std::move(tree))
     , m_anchoredAtSearchStart(m_tree.contains(Kind::SearchStart))
+    , m_onlyAtSearchStart(beginsWith(m_tree, Kind::SearchStart))
+    , m_onlyAtSubjectStart(beginsWith(m_tree, Kind::SubjectStart))
     , m_startKnown(start != nullptr)
 {
     if (start)
@@ -337,7 +355,11 @@ AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &st
     Run run(text, offset);
     const char16_t *units = text.utf16();
     const int size = int(text.size());
-    for (int at = offset; at <= size; ++at) {
+    if (m_onlyAtSubjectStart && offset > 0)
+        return Outcome::NoMatch;
+    // An anchored expression has one place to start.
+    const int lastStart = m_onlyAtSearchStart || m_onlyAtSubjectStart ? offset : size;
+    for (int at = offset; at <= lastStart; ++at) {
         // A match cannot start where no match starts, nor at the end when it is never empty.
         if (m_startKnown && (at == size || !m_start.contains(units[at])))
             continue;

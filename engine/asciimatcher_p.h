@@ -33,6 +33,9 @@ private:
 
     PatternNode m_tree;
     bool m_anchoredAtSearchStart;
+    // Every match begins with \G or with ^: one start position only.
+    bool m_onlyAtSearchStart;
+    bool m_onlyAtSubjectStart;
     bool m_startKnown;
     UnitSet m_start;
     // What the first item of the pattern asks of the unit before a match:

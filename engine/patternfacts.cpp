@@ -1,8 +1,14 @@
 #include "patternfacts_p.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QChar>
+#include <QtAlgorithms>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Velloram
 {
@@ -233,7 +239,40 @@ PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
             head.foldCase();
         facts.heads.add(head);
     }
+    if (facts.heads.ascii.count() <= std::size(facts.headUnits)) {
+        for (char16_t u = 0; u < 128; ++u) {
+            if (facts.heads.ascii[u])
+                facts.headUnits[facts.headCount++] = u;
+        }
+    }
     return facts;
+}
+
+namespace
+{
+// The first position from i on whose unit may start a needle, or size.
+qsizetype nextHead(const PatternFacts &facts, const char16_t *units, qsizetype i, qsizetype size)
+{
+#ifdef __SSE2__
+    if (facts.headCount > 0) {
+        const __m128i beyondAscii = _mm_set1_epi16(short(0xff80));
+        const __m128i zero = _mm_setzero_si128();
+        for (; size - i >= 8; i += 8) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            __m128i hits = zero;
+            if (facts.heads.nonAscii)
+                hits = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(block, beyondAscii), zero), _mm_cmpeq_epi16(zero, zero));
+            for (int h = 0; h < facts.headCount; ++h)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(facts.headUnits[h]))));
+            if (const int mask = _mm_movemask_epi8(hits))
+                return i + qCountTrailingZeroBits(unsigned(mask)) / 2;
+        }
+    }
+#endif
+    while (i < size && !facts.heads.contains(units[i]))
+        ++i;
+    return i;
+}
 }
 
 bool needlesPresent(const PatternFacts &facts, QStringView text, int offset)
@@ -243,9 +282,7 @@ bool needlesPresent(const PatternFacts &facts, QStringView text, int offset)
     const qsizetype from = facts.reachesBack && offset > 0 ? offset - 1 : offset;
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
-    for (qsizetype i = from; i < size; ++i) {
-        if (!facts.heads.contains(units[i]))
-            continue;
+    for (qsizetype i = nextHead(facts, units, from, size); i < size; i = nextHead(facts, units, i + 1, size)) {
         for (const Needle &needle : facts.needles) {
             if (i < offset && !needle.reachesBack)
                 continue;

@@ -26,6 +26,10 @@ struct PatternFacts {
     // The units the needles can start with, and whether one reaches back.
     UnitSet heads;
     bool reachesBack = false;
+    // heads as a short list of ASCII units, when it is one (headCount > 0),
+    // so that a scan can compare several units at a time.
+    char16_t headUnits[4] = {};
+    int headCount = 0;
 };
 
 PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive);

@@ -44,7 +44,7 @@ RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int 
 
     const qsizetype start = match.capturedStart();
     if (start != offset)
-        return RuleMatch(offset, int(start));
+        return RuleMatch(offset, int(start), match.lastCapturedIndex() <= 0 ? int(match.capturedEnd()) : 0);
 
     const int end = offset + int(match.capturedLength());
     const int lastCaptured = match.lastCapturedIndex();
@@ -75,6 +75,7 @@ void RegExpr::analyse() const
     const bool caseInsensitive = options.testFlag(QRegularExpression::CaseInsensitiveOption);
     m_tree = parsePattern(m_regexp.pattern(), caseInsensitive, options.testFlag(QRegularExpression::InvertedGreedinessOption), &m_certainlyValid);
     m_facts = analysePattern(m_tree.get(), caseInsensitive);
+    m_matchesIndependentOfSearchStart = m_tree && !m_tree->contains(PatternNode::Kind::SearchStart);
 }
 
 void RegExpr::prepareDispatch() const
@@ -111,7 +112,16 @@ void RegExpr::prepare() const
         m_asciiMatcher = AsciiMatcher::create(std::move(*tree), m_facts.startKnown ? &m_facts.start : nullptr);
 }
 
-RuleMatch RegExpr::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
+RuleMatch RegExpr::matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const
+{
+    RuleMatch match = search(text, offset, captures, cache);
+    // What a search finds at a later start is found again from there, \G aside.
+    if (!m_matchesIndependentOfSearchStart)
+        match.skipMatchEnd = 0;
+    return match;
+}
+
+RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
 {
     if (!m_prepared)
         prepare();
@@ -127,7 +137,7 @@ RuleMatch RegExpr::matchAt(QStringView text, int offset, const QStringList &, Co
         case AsciiMatcher::Outcome::NoMatch:
             return RuleMatch(offset, -1);
         case AsciiMatcher::Outcome::Match:
-            return start == offset ? RuleMatch(end) : RuleMatch(offset, start);
+            return start == offset ? RuleMatch(end) : RuleMatch(offset, start, end);
         case AsciiMatcher::Outcome::Undecided:
             if (start == offset)
                 noteUndecidedAtOffset();
@@ -177,6 +187,8 @@ RuleMatch DynamicRegExpr::matchAt(QStringView text, int offset, const QStringLis
     if (!m_prepared)
         prepare();
     const QRegularExpression &regexp = cache.compilePattern(substituteCaptures(m_pattern, captures, true), m_options);
-    return searchPattern(regexp, text, offset, offset);
+    RuleMatch match = searchPattern(regexp, text, offset, offset);
+    match.skipMatchEnd = 0;
+    return match;
 }
 }

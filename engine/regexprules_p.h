@@ -25,11 +25,13 @@ private:
     void analyse() const;
     void prepare() const;
     void noteUndecidedAtOffset() const;
+    RuleMatch search(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const;
 
     mutable QRegularExpression m_regexp;
     mutable bool m_analysed = false;
     mutable bool m_certainlyValid = false;
     mutable std::unique_ptr<PatternNode> m_tree;
+    mutable bool m_matchesIndependentOfSearchStart = false;
     mutable bool m_prepared = false;
     // What the pattern's tree tells, and the matcher made from it.
     mutable PatternFacts m_facts;

@@ -23,9 +23,10 @@ struct RuleMatch {
         : offset(offset_)
     {
     }
-    RuleMatch(int offset_, int skipOffset_)
+    RuleMatch(int offset_, int skipOffset_, int skipMatchEnd_ = 0)
         : offset(offset_)
         , skipOffset(skipOffset_)
+        , skipMatchEnd(skipMatchEnd_)
     {
     }
     RuleMatch(int offset_, QStringList &&captures_)
@@ -37,6 +38,9 @@ struct RuleMatch {
     int offset;
     // 0: nothing known; > input offset: no match before it; < 0: no match on this line.
     int skipOffset = 0;
+    // With a skip offset: where the match starting there ends, when the rule
+    // would find that very match there without captures; 0 when unknown.
+    int skipMatchEnd = 0;
     QStringList captures;
 };
 

@@ -8,7 +8,8 @@ namespace Velloram
 {
 class Rule;
 
-// Rule identity to skip offset for one line. Long definitions leave many
+// Rule identity to skip offset (and, when known, the end of the match found
+// there) for one line. Long definitions leave many
 // entries per line, so a small open-addressing table instead of a list; it
 // lives as long as its highlighter, and a new line only starts a new
 // generation instead of wiping the slots.
@@ -17,23 +18,28 @@ class SkipTable
 public:
     SkipTable() { m_slots.resize(InitialSlots); }
 
-    // The skip offset stored for rule, 0 when there is none yet. The
-    // reference stays valid until the next call of offsetFor or clear.
-    int &offsetFor(const Rule *rule)
+    struct Entry {
+        int offset = 0;
+        int matchEnd = 0;
+    };
+
+    // What is stored for rule, zeros when nothing is yet. The reference
+    // stays valid until the next call of entryFor or clear.
+    Entry &entryFor(const Rule *rule)
     {
         for (size_t i = slotOf(rule);; i = (i + 1) & mask()) {
             Slot &slot = m_slots[i];
             if (slot.generation == m_generation) {
                 if (slot.rule == rule)
-                    return slot.offset;
+                    return slot.entry;
                 continue;
             }
             if (++m_used * 2 > m_slots.size()) {
                 grow();
-                return offsetFor(rule);
+                return entryFor(rule);
             }
-            slot = Slot{rule, 0, m_generation};
-            return slot.offset;
+            slot = Slot{rule, Entry{}, m_generation};
+            return slot.entry;
         }
     }
 
@@ -52,7 +58,7 @@ public:
 private:
     struct Slot {
         const Rule *rule = nullptr;
-        int offset = 0;
+        Entry entry;
         quint32 generation = 0;
     };
     static constexpr size_t InitialSlots = 128;

@@ -131,9 +131,12 @@ private:
 class ProbeRule final : public Rule
 {
 public:
-    ProbeRule(const QString &name, int step, QStringList *attempts)
+    // Reports no match before offset + step (none at all for a negative
+    // step); with a found length, also the match found there.
+    ProbeRule(const QString &name, int step, QStringList *attempts, int foundLength = 0)
         : m_name(name)
         , m_step(step)
+        , m_foundLength(foundLength)
         , m_attempts(attempts)
     {
         m_reportsSkipOffset = true;
@@ -142,12 +145,15 @@ public:
     RuleMatch matchAt(QStringView, int offset, const QStringList &, CompiledPatternCache &) const override
     {
         *m_attempts << QStringLiteral("%1@%2").arg(m_name).arg(offset);
-        return RuleMatch(offset, m_step < 0 ? -1 : offset + m_step);
+        if (m_step < 0)
+            return RuleMatch(offset, -1);
+        return RuleMatch(offset, offset + m_step, m_foundLength ? offset + m_step + m_foundLength : 0);
     }
 
 private:
     QString m_name;
     int m_step;
+    int m_foundLength;
     QStringList *m_attempts;
 };
 
@@ -423,6 +429,17 @@ private Q_SLOTS:
         attempts.clear();
         highlighter.line(u"a", State());
         QCOMPARE(attempts.size(), 10);
+    }
+
+    void foundMatchesAreTaken()
+    {
+        // The match the search from 0 found at 2 is taken there without a
+        // second search; the search after it starts at its end.
+        QStringList attempts;
+        Recorder highlighter;
+        highlighter.setDefinition(handmade({std::make_shared<ProbeRule>(QStringLiteral("m"), 2, &attempts, 2)}));
+        highlighter.line(u"aaaaaa", State());
+        QCOMPARE(attempts, (QStringList{QStringLiteral("m@0"), QStringLiteral("m@4")}));
     }
 
     void unusableDefinition_data()

@@ -210,6 +210,11 @@ private Q_SLOTS:
         QTest::newRow("before offset") << "ab" << "abxx" << 1 << false;
         QTest::newRow("one unit back") << "(?<=\")x" << "\"x" << 1 << true;
         QTest::newRow("caseless") << "abc" << "xABC" << 0 << true;
+        // Long lines are scanned several units at a time.
+        QTest::newRow("far after offset") << "ab" << (QString(11, u'x') + QStringLiteral("ab") + QString(10, u'x')) << 0 << true;
+        QTest::newRow("only before offset") << "ab" << (QStringLiteral("ab") + QString(30, u'x')) << 1 << false;
+        QTest::newRow("head without needle") << "ab" << (QString(20, u'a') + QString(10, u'x')) << 0 << false;
+        QTest::newRow("caseless beyond ASCII") << "kb" << (QString(12, u'x') + QChar(0x212a) + QString(10, u'b')) << 0 << true;
     }
 
     void needlesReach()
@@ -218,7 +223,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, offset);
         QFETCH(bool, present);
-        const PatternFacts facts = factsOf(pattern, QTest::currentDataTag() == QByteArray("caseless"));
+        const PatternFacts facts = factsOf(pattern, QByteArray(QTest::currentDataTag()).startsWith("caseless"));
         QVERIFY(!facts.needles.empty());
         QCOMPARE(needlesPresent(facts, text, offset), present);
     }

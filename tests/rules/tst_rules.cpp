@@ -318,6 +318,35 @@ private Q_SLOTS:
         checkMatch();
     }
 
+    // A search that finds its match after the offset tells where that match
+    // ends, so that the highlighter need not search again from there; never
+    // when a search from there could find another one, nor with captures.
+    void regExprFoundMatchEnd_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("skipOffset");
+        QTest::addColumn<int>("matchEnd");
+        QTest::newRow("simple matcher") << QStringLiteral("y+") << QStringLiteral("ayy") << 1 << 3;
+        QTest::newRow("full engine") << QStringLiteral(".y") << QStringLiteral("\u00e4\u00e4y") << 1 << 3;
+        QTest::newRow("search start") << QStringLiteral("\\Gyy|y") << QStringLiteral("ayy") << 1 << 0;
+        QTest::newRow("captures") << QStringLiteral("(y)\\1") << QStringLiteral("ayy") << 1 << 0;
+    }
+
+    void regExprFoundMatchEnd()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, line);
+        QFETCH(int, skipOffset);
+        QFETCH(int, matchEnd);
+        const auto rule = create(QStringLiteral("<RegExpr String=\"%1\"/>").arg(pattern));
+        QVERIFY(rule);
+        const RuleMatch match = rule->matchAt(line, 0, {}, m_cache);
+        QCOMPARE(match.offset, 0);
+        QCOMPARE(match.skipOffset, skipOffset);
+        QCOMPARE(match.skipMatchEnd, matchEnd);
+    }
+
     void dynamicRegExpr_data()
     {
         QTest::addColumn<QString>("rule");
