@@ -1,6 +1,7 @@
 #include "asciimatcher_p.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Velloram
 {
@@ -11,8 +12,10 @@ using Greed = PatternNode::Greed;
 
 // Beyond these the search is left to the regular-expression engine: its
 // per-call cost pays off on searches longer than that.
-constexpr int MaxSteps = 40;
-constexpr int MaxDepth = 200;
+constexpr int MaxSteps = 80;
+constexpr int MaxChoices = MaxSteps;
+// Longer programs (large counted repeats of groups) are left to it as well.
+constexpr size_t MaxProgramSize = 2048;
 
 bool canMatchEmpty(const PatternNode &node)
 {
@@ -67,23 +70,67 @@ inline bool isWordUnit(char16_t u)
 {
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_';
 }
+}
 
-// What to do once a node has matched: go on in a sequence, count another
-// iteration of a repeat, or stop and report where the match ended.
-struct Continuation {
-    enum class Type : quint8 { Sequence, Repeat, Stop } type;
-    const PatternNode *node = nullptr;
-    int index = 0;
-    const Continuation *parent = nullptr;
-    int *end = nullptr;
-    bool greedyOnly = false;
+// One step of the program. Jumps name instruction indexes; a sub-program
+// (what an atomic group or a look-around holds) ends with Succeed, and the
+// instruction that runs it goes on at next.
+struct AsciiMatcher::Instruction {
+    enum class Op : quint8 {
+        Unit,
+        Units, // a single-unit repeat, min to max times, greed as given
+        Split, // go on at target, and at other when that fails
+        Jump,
+        Atomic, // the first way the sub-program at target matches
+        LookAhead,
+        NegativeLookAhead,
+        LookBehind, // behinds [target, target + count) hold the alternatives
+        NegativeLookBehind,
+        WordBoundary,
+        NotWordBoundary,
+        SubjectStart,
+        SearchStart,
+        SubjectEnd,
+        Succeed,
+    };
+    Op op;
+    Greed greed = Greed::Greedy;
+    const PatternNode *unit = nullptr;
+    int target = 0;
+    int other = 0;
+    int next = 0;
+    int min = 0;
+    int max = 0;
+};
+
+// A look-behind alternative: its sub-program and its fixed length.
+struct AsciiMatcher::Behind {
+    int program;
+    int length;
+};
+
+namespace
+{
+using Instruction = AsciiMatcher::Instruction;
+using Op = Instruction::Op;
+
+// Where to go on when what was tried fails: a plain resumption, or the next
+// count of a single-unit repeat.
+struct Choice {
+    enum class Kind : quint8 { Resume, FewerUnits, MoreUnits } kind;
+    int pc;
+    int pos;
+    // FewerUnits: the shortest end; MoreUnits: the units taken so far.
+    int bound;
 };
 
 class Run
 {
 public:
-    Run(QStringView text, int searchStart)
-        : m_units(text.utf16())
+    Run(const std::vector<Instruction> &program, const std::vector<AsciiMatcher::Behind> &behinds, QStringView text, int searchStart)
+        : m_program(program.data())
+        , m_behinds(behinds.data())
+        , m_units(text.utf16())
         , m_size(int(text.size()))
         , m_searchStart(searchStart)
     {
@@ -91,98 +138,96 @@ public:
 
     bool aborted() const { return m_aborted; }
 
-    // Whether node matches at pos with the rest, k, matching after it.
-    bool match(const PatternNode &node, int pos, const Continuation *k)
+    // Runs the (sub-)program from pc at pos: true with end set at the first
+    // Succeed it reaches. The choices it leaves are dropped on return.
+    bool execute(int pc, int pos, int &end)
     {
-        if (!step())
-            return false;
-        Depth depth(*this);
-        if (m_aborted)
-            return false;
-        switch (node.kind) {
-        case Kind::Unit:
-            return pos < m_size && unitMatches(node, pos) && proceed(pos + 1, k);
-        case Kind::Sequence: {
-            const Continuation next{Continuation::Type::Sequence, &node, 0, k};
-            return proceed(pos, &next);
-        }
-        case Kind::Alternation:
-            for (const PatternNode &child : node.children) {
-                if (match(child, pos, k))
-                    return true;
-                if (m_aborted)
-                    return false;
+        const int base = m_top;
+        for (;;) {
+            if (!step())
+                return false;
+            const Instruction &in = m_program[pc];
+            bool ok = true;
+            switch (in.op) {
+            case Op::Unit:
+                ok = pos < m_size && unitMatches(*in.unit, pos);
+                ++pos;
+                ++pc;
+                break;
+            case Op::Units:
+                ok = units(in, pc, pos);
+                break;
+            case Op::Split:
+                ok = push(Choice::Kind::Resume, in.other, pos, 0);
+                pc = in.target;
+                break;
+            case Op::Jump:
+                pc = in.target;
+                break;
+            case Op::Atomic: {
+                int subEnd = 0;
+                ok = execute(in.target, pos, subEnd);
+                pos = subEnd;
+                pc = in.next;
+                break;
             }
-            return false;
-        case Kind::Group:
-            return match(node.children.front(), pos, k);
-        case Kind::AtomicGroup: {
-            int end = 0;
-            if (!first(node.children.front(), pos, end))
-                return false;
-            return proceed(end, k);
-        }
-        case Kind::Repeat:
-            return repeat(node, pos, k);
-        case Kind::LookAhead:
-        case Kind::NegativeLookAhead: {
-            int end = 0;
-            const bool found = first(node.children.front(), pos, end);
-            if (m_aborted || found != (node.kind == Kind::LookAhead))
-                return false;
-            return proceed(pos, k);
-        }
-        case Kind::LookBehind:
-        case Kind::NegativeLookBehind: {
-            const bool found = behind(node.children.front(), pos);
-            if (m_aborted || found != (node.kind == Kind::LookBehind))
-                return false;
-            return proceed(pos, k);
-        }
-        case Kind::WordBoundary:
-        case Kind::NotWordBoundary: {
-            const bool before = pos > 0 && read(pos - 1) && isWordUnit(m_units[pos - 1]);
-            const bool after = pos < m_size && read(pos) && isWordUnit(m_units[pos]);
-            if (m_aborted || (before != after) != (node.kind == Kind::WordBoundary))
-                return false;
-            return proceed(pos, k);
-        }
-        case Kind::SubjectStart:
-            return pos == 0 && proceed(pos, k);
-        case Kind::SearchStart:
-            return pos == m_searchStart && proceed(pos, k);
-        case Kind::SubjectEnd:
-            // Also true before a final line feed, which read() refuses.
-            if (pos < m_size) {
-                read(pos);
-                return false;
+            case Op::LookAhead:
+            case Op::NegativeLookAhead: {
+                int subEnd = 0;
+                const bool found = execute(in.target, pos, subEnd);
+                ok = found == (in.op == Op::LookAhead);
+                pc = in.next;
+                break;
             }
-            return proceed(pos, k);
+            case Op::LookBehind:
+            case Op::NegativeLookBehind: {
+                bool found = false;
+                for (int i = in.target; i < in.target + in.max && !found && !m_aborted; ++i) {
+                    const int start = pos - m_behinds[i].length;
+                    int subEnd = 0;
+                    found = start >= 0 && execute(m_behinds[i].program, start, subEnd);
+                }
+                ok = found == (in.op == Op::LookBehind);
+                pc = in.next;
+                break;
+            }
+            case Op::WordBoundary:
+            case Op::NotWordBoundary: {
+                const bool before = pos > 0 && read(pos - 1) && isWordUnit(m_units[pos - 1]);
+                const bool after = pos < m_size && read(pos) && isWordUnit(m_units[pos]);
+                ok = (before != after) == (in.op == Op::WordBoundary);
+                ++pc;
+                break;
+            }
+            case Op::SubjectStart:
+                ok = pos == 0;
+                ++pc;
+                break;
+            case Op::SearchStart:
+                ok = pos == m_searchStart;
+                ++pc;
+                break;
+            case Op::SubjectEnd:
+                // Also true before a final line feed, which read() refuses.
+                if (pos < m_size) {
+                    read(pos);
+                    ok = false;
+                }
+                ++pc;
+                break;
+            case Op::Succeed:
+                end = pos;
+                m_top = base;
+                return true;
+            }
+            if (m_aborted)
+                return false;
+            if (!ok && !backtrack(base, pc, pos))
+                return false;
         }
-        return false;
-    }
-
-    // The first way node matches at pos, without backtracking into it later.
-    bool first(const PatternNode &node, int pos, int &end, bool greedyOnly = false)
-    {
-        const Continuation stop{Continuation::Type::Stop, nullptr, 0, nullptr, &end, greedyOnly};
-        if (greedyOnly)
-            return repeat(node, pos, &stop, true);
-        return match(node, pos, &stop);
     }
 
 private:
-    struct Depth {
-        explicit Depth(Run &run)
-            : m_run(run)
-        {
-            if (++m_run.m_depth > MaxDepth)
-                m_run.m_aborted = true;
-        }
-        ~Depth() { --m_run.m_depth; }
-        Run &m_run;
-    };
-
     bool step()
     {
         if (++m_steps > MaxSteps)
@@ -190,11 +235,20 @@ private:
         return !m_aborted;
     }
 
+    bool push(Choice::Kind kind, int pc, int pos, int bound)
+    {
+        if (m_top == MaxChoices) {
+            m_aborted = true;
+            return false;
+        }
+        m_choices[m_top++] = Choice{kind, pc, pos, bound};
+        return true;
+    }
+
     // Units outside printable ASCII and tab may classify differently: give up.
     bool read(int pos)
     {
-        const char16_t u = m_units[pos];
-        if ((u >= 0x20 && u < 0x7f) || u == u'\t')
+        if (isPrintable(m_units[pos]))
             return true;
         m_aborted = true;
         return false;
@@ -204,7 +258,7 @@ private:
     bool unitMatches(const PatternNode &unit, int pos)
     {
         const char16_t u = m_units[pos];
-        if ((u >= 0x20 && u < 0x7f) || u == u'\t')
+        if (isPrintable(u))
             return unit.units.ascii[u];
         if (unit.exactBeyondAscii && !QChar::isSurrogate(u))
             return unit.units.contains(u);
@@ -212,109 +266,288 @@ private:
         return false;
     }
 
-    bool proceed(int pos, const Continuation *k)
-    {
-        if (!step())
-            return false;
-        switch (k->type) {
-        case Continuation::Type::Stop:
-            *k->end = pos;
-            return true;
-        case Continuation::Type::Sequence: {
-            if (k->index == int(k->node->children.size()))
-                return proceed(pos, k->parent);
-            const Continuation next{Continuation::Type::Sequence, k->node, k->index + 1, k->parent};
-            return match(k->node->children[k->index], pos, &next);
-        }
-        case Continuation::Type::Repeat:
-            return iterate(*k->node, k->index, pos, k->parent, k->greedyOnly);
-        }
-        return false;
-    }
+    bool unitAt(const PatternNode &unit, int pos) { return pos < m_size && step() && unitMatches(unit, pos); }
 
-    bool repeat(const PatternNode &node, int pos, const Continuation *k, bool greedyOnly = false)
+    // A single-unit repeat at pc: takes its first count and leaves a choice
+    // for the others.
+    bool units(const Instruction &in, int &pc, int &pos)
     {
-        if (node.greed == Greed::Possessive && !greedyOnly) {
-            int end = 0;
-            if (!first(node, pos, end, true))
-                return false;
-            return proceed(end, k);
-        }
-        const PatternNode &child = node.children.front();
-        if (child.kind != Kind::Unit)
-            return iterate(node, 0, pos, k, greedyOnly);
-        // One unit per iteration, without a continuation per unit.
-        auto unitAt = [&](int at) { return at < m_size && step() && unitMatches(child, at); };
-        if (node.greed == Greed::Lazy && !greedyOnly) {
-            int n = 0;
-            for (; n < node.min; ++n) {
-                if (!unitAt(pos + n))
-                    return false;
-            }
-            for (;; ++n) {
-                if (proceed(pos + n, k))
-                    return true;
-                if (m_aborted || n >= node.max || !unitAt(pos + n))
-                    return false;
-            }
-        }
         int count = 0;
-        while (count < node.max && unitAt(pos + count))
+        if (in.greed == Greed::Lazy) {
+            for (; count < in.min; ++count) {
+                if (!unitAt(*in.unit, pos + count))
+                    return false;
+            }
+            pos += count;
+            ++pc;
+            return count >= in.max || push(Choice::Kind::MoreUnits, pc, pos, count);
+        }
+        while (count < in.max && unitAt(*in.unit, pos + count))
             ++count;
-        if (m_aborted || count < node.min)
+        if (m_aborted || count < in.min)
             return false;
-        for (int n = count; n >= node.min; --n) {
-            if (proceed(pos + n, k))
-                return true;
-            if (m_aborted)
+        const int shortest = pos + in.min;
+        pos += count;
+        ++pc;
+        return in.greed == Greed::Possessive || pos == shortest || push(Choice::Kind::FewerUnits, pc, pos, shortest);
+    }
+
+    // Resumes at the latest choice above base: false when none is left.
+    bool backtrack(int base, int &pc, int &pos)
+    {
+        while (m_top > base) {
+            if (!step())
                 return false;
+            Choice &choice = m_choices[m_top - 1];
+            switch (choice.kind) {
+            case Choice::Kind::Resume:
+                pc = choice.pc;
+                pos = choice.pos;
+                --m_top;
+                return true;
+            case Choice::Kind::FewerUnits:
+                pc = choice.pc;
+                pos = --choice.pos;
+                if (pos == choice.bound)
+                    --m_top;
+                return true;
+            case Choice::Kind::MoreUnits: {
+                // The repeat is the instruction before the one the choice goes on at.
+                const Instruction &repeat = m_program[choice.pc - 1];
+                if (choice.bound < repeat.max && unitAt(*repeat.unit, choice.pos)) {
+                    ++choice.bound;
+                    pc = choice.pc;
+                    pos = ++choice.pos;
+                    if (choice.bound == repeat.max)
+                        --m_top;
+                    return true;
+                }
+                if (m_aborted)
+                    return false;
+                --m_top;
+                break;
+            }
+            }
         }
         return false;
     }
 
-    // count iterations of node are done and the text is at pos.
-    bool iterate(const PatternNode &node, int count, int pos, const Continuation *k, bool greedyOnly)
-    {
-        const PatternNode &child = node.children.front();
-        const Continuation again{Continuation::Type::Repeat, &node, count + 1, k, nullptr, greedyOnly};
-        if (node.greed == Greed::Lazy && !greedyOnly) {
-            if (count >= node.min && proceed(pos, k))
-                return true;
-            if (m_aborted || count >= node.max)
-                return false;
-            return match(child, pos, &again);
-        }
-        if (count < node.max && match(child, pos, &again))
-            return true;
-        if (m_aborted || count < node.min)
-            return false;
-        return proceed(pos, k);
-    }
-
-    bool behind(const PatternNode &inner, int pos)
-    {
-        auto tryAlternative = [&](const PatternNode &alternative) {
-            const int start = pos - fixedLength(alternative);
-            int end = 0;
-            return start >= 0 && first(alternative, start, end);
-        };
-        if (inner.kind != Kind::Alternation)
-            return tryAlternative(inner);
-        for (const PatternNode &alternative : inner.children) {
-            if (tryAlternative(alternative))
-                return true;
-            if (m_aborted)
-                return false;
-        }
-        return false;
-    }
-
+    const Instruction *m_program;
+    const AsciiMatcher::Behind *m_behinds;
     const char16_t *m_units;
     int m_size;
     int m_searchStart;
     int m_steps = 0;
-    int m_depth = 0;
     bool m_aborted = false;
+    int m_top = 0;
+    Choice m_choices[MaxChoices];
+};
+
+// Turns a tree into instructions; fails on programs beyond MaxProgramSize.
+class Compiler
+{
+public:
+    Compiler(std::vector<Instruction> &program, std::vector<AsciiMatcher::Behind> &behinds)
+        : m_program(program)
+        , m_behinds(behinds)
+    {
+    }
+
+    bool compile(const PatternNode &node)
+    {
+        emitNode(node);
+        add(Op::Succeed);
+        return !m_tooLong;
+    }
+
+private:
+    int here() const { return int(m_program.size()); }
+
+    int add(Op op)
+    {
+        if (m_program.size() >= MaxProgramSize) {
+            m_tooLong = true;
+            // Keep writing into a scratch slot so that indexes stay valid.
+            m_program.resize(MaxProgramSize);
+            m_program.back() = Instruction{op};
+            return int(MaxProgramSize) - 1;
+        }
+        m_program.push_back(Instruction{op});
+        return here() - 1;
+    }
+
+    // The instruction at at runs a sub-program, written right after it.
+    template<typename Body>
+    void emitSub(int at, Body body)
+    {
+        if (m_tooLong)
+            return;
+        m_program[at].target = here();
+        body();
+        add(Op::Succeed);
+        if (!m_tooLong)
+            m_program[at].next = here();
+    }
+
+    void emitSub(int at, const PatternNode &node)
+    {
+        emitSub(at, [&] { emitNode(node); });
+    }
+
+    void emitNode(const PatternNode &node)
+    {
+        if (m_tooLong)
+            return;
+        switch (node.kind) {
+        case Kind::Unit: {
+            const int at = add(Op::Unit);
+            m_program[at].unit = &node;
+            return;
+        }
+        case Kind::Sequence:
+            for (const PatternNode &child : node.children)
+                emitNode(child);
+            return;
+        case Kind::Alternation:
+            emitAlternation(node);
+            return;
+        case Kind::Group:
+            emitNode(node.children.front());
+            return;
+        case Kind::AtomicGroup:
+            emitSub(add(Op::Atomic), node.children.front());
+            return;
+        case Kind::Repeat:
+            emitRepeat(node);
+            return;
+        case Kind::LookAhead:
+            emitSub(add(Op::LookAhead), node.children.front());
+            return;
+        case Kind::NegativeLookAhead:
+            emitSub(add(Op::NegativeLookAhead), node.children.front());
+            return;
+        case Kind::LookBehind:
+        case Kind::NegativeLookBehind:
+            emitLookBehind(node);
+            return;
+        case Kind::WordBoundary:
+            add(Op::WordBoundary);
+            return;
+        case Kind::NotWordBoundary:
+            add(Op::NotWordBoundary);
+            return;
+        case Kind::SubjectStart:
+            add(Op::SubjectStart);
+            return;
+        case Kind::SearchStart:
+            add(Op::SearchStart);
+            return;
+        case Kind::SubjectEnd:
+            add(Op::SubjectEnd);
+            return;
+        case Kind::BackReference:
+            m_tooLong = true;
+            return;
+        }
+    }
+
+    void emitAlternation(const PatternNode &node)
+    {
+        std::vector<int> exits;
+        for (size_t i = 0; i + 1 < node.children.size() && !m_tooLong; ++i) {
+            const int split = add(Op::Split);
+            m_program[split].target = here();
+            emitNode(node.children[i]);
+            exits.push_back(add(Op::Jump));
+            m_program[split].other = here();
+        }
+        emitNode(node.children.back());
+        if (m_tooLong)
+            return;
+        for (const int exit : exits)
+            m_program[exit].target = here();
+    }
+
+    void emitRepeat(const PatternNode &node)
+    {
+        const PatternNode &child = node.children.front();
+        if (child.kind == Kind::Unit) {
+            const int at = add(Op::Units);
+            Instruction &in = m_program[at];
+            in.unit = &child;
+            in.min = node.min;
+            in.max = node.max;
+            in.greed = node.greed;
+            return;
+        }
+        if (node.greed == Greed::Possessive) {
+            // The first way the greedy repeat matches, never given back.
+            emitSub(add(Op::Atomic), [&] { emitGroupRepeat(node, false); });
+            return;
+        }
+        emitGroupRepeat(node, node.greed == Greed::Lazy);
+    }
+
+    void emitGroupRepeat(const PatternNode &node, bool lazy)
+    {
+        const PatternNode &child = node.children.front();
+        for (int i = 0; i < node.min && !m_tooLong; ++i)
+            emitNode(child);
+        if (node.max == std::numeric_limits<int>::max()) {
+            // loop: split to the body and out; the body jumps back.
+            const int loop = add(Op::Split);
+            const int body = here();
+            emitNode(child);
+            const int back = add(Op::Jump);
+            if (m_tooLong)
+                return;
+            m_program[back].target = loop;
+            m_program[loop].target = lazy ? here() : body;
+            m_program[loop].other = lazy ? body : here();
+            return;
+        }
+        std::vector<int> splits;
+        for (int i = node.min; i < node.max && !m_tooLong; ++i) {
+            const int split = add(Op::Split);
+            splits.push_back(split);
+            m_program[split].target = here();
+            emitNode(child);
+        }
+        if (m_tooLong)
+            return;
+        for (const int split : splits) {
+            Instruction &in = m_program[split];
+            in.other = here();
+            if (lazy)
+                std::swap(in.target, in.other);
+        }
+    }
+
+    void emitLookBehind(const PatternNode &node)
+    {
+        const int at = add(node.kind == Kind::LookBehind ? Op::LookBehind : Op::NegativeLookBehind);
+        const PatternNode &inner = node.children.front();
+        std::vector<const PatternNode *> alternatives;
+        if (inner.kind == Kind::Alternation) {
+            for (const PatternNode &alternative : inner.children)
+                alternatives.push_back(&alternative);
+        } else {
+            alternatives.push_back(&inner);
+        }
+        m_program[at].target = int(m_behinds.size());
+        m_program[at].max = int(alternatives.size());
+        for (const PatternNode *alternative : alternatives) {
+            m_behinds.push_back(AsciiMatcher::Behind{here(), fixedLength(*alternative)});
+            emitNode(*alternative);
+            add(Op::Succeed);
+        }
+        if (!m_tooLong)
+            m_program[at].next = here();
+    }
+
+    std::vector<Instruction> &m_program;
+    std::vector<AsciiMatcher::Behind> &m_behinds;
+    bool m_tooLong = false;
 };
 }
 
@@ -322,7 +555,10 @@ std::unique_ptr<AsciiMatcher> AsciiMatcher::create(PatternNode tree, const UnitS
 {
     if (!runnable(tree) || !lookBehindsFixed(tree))
         return nullptr;
-    return std::unique_ptr<AsciiMatcher>(new AsciiMatcher(std::move(tree), start));
+    std::unique_ptr<AsciiMatcher> matcher(new AsciiMatcher(std::move(tree), start));
+    if (!Compiler(matcher->m_program, matcher->m_behinds).compile(matcher->m_tree))
+        return nullptr;
+    return matcher;
 }
 
 AsciiMatcher::AsciiMatcher(PatternNode tree, const UnitSet *start)
@@ -350,13 +586,15 @@ AsciiMatcher::AsciiMatcher(PatternNode tree, const UnitSet *start)
     }
 }
 
+AsciiMatcher::~AsciiMatcher() = default;
+
 AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &start, int &end) const
 {
-    Run run(text, offset);
-    const char16_t *units = text.utf16();
     const int size = int(text.size());
     if (m_onlyAtSubjectStart && offset > 0)
         return Outcome::NoMatch;
+    Run run(m_program, m_behinds, text, offset);
+    const char16_t *units = text.utf16();
     // An anchored expression has one place to start.
     const int lastStart = m_onlyAtSearchStart || m_onlyAtSubjectStart ? offset : size;
     for (int at = offset; at <= lastStart; ++at) {
@@ -370,7 +608,7 @@ AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &st
             continue;
         if (m_before == Before::Unit && (at == 0 || (isPrintable(units[at - 1]) && !m_unitBefore.ascii[units[at - 1]])))
             continue;
-        if (run.first(m_tree, at, end)) {
+        if (run.execute(0, at, end)) {
             start = at;
             return Outcome::Match;
         }

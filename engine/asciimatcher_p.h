@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <vector>
 
 namespace Velloram
 {
@@ -19,7 +20,8 @@ public:
 
     // Null when the tree holds what this matcher does not run: classes that
     // are not exact on ASCII, repeats of groups that can match nothing,
-    // look-behinds that are not of fixed length or nest, back-references.
+    // look-behinds that are not of fixed length, back-references, or counted
+    // repeats of groups too large to write out.
     // start, when known, holds every unit a match can start with.
     static std::unique_ptr<AsciiMatcher> create(PatternNode tree, const UnitSet *start);
 
@@ -28,10 +30,18 @@ public:
     // what a search from offset would.
     Outcome search(QStringView text, int offset, int &start, int &end) const;
 
+    ~AsciiMatcher();
+
+    struct Instruction;
+    struct Behind;
+
 private:
     AsciiMatcher(PatternNode tree, const UnitSet *start);
 
+    // The program points into the tree for the sets of its units.
     PatternNode m_tree;
+    std::vector<Instruction> m_program;
+    std::vector<Behind> m_behinds;
     bool m_anchoredAtSearchStart;
     // Every match begins with \G or with ^: one start position only.
     bool m_onlyAtSearchStart;

@@ -266,6 +266,61 @@ private Q_SLOTS:
         QVERIFY(matches > 50000);
     }
 
+    // Each way the ASCII matcher repeats, backtracks and looks around, on
+    // lines where its choices show.
+    void asciiMatcherConstructs_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("minimal");
+        QTest::addColumn<QString>("line");
+        const auto row = [](const char *pattern, const char *line) {
+            for (const bool minimal : {false, true})
+                QTest::addRow("%s on %s%s", pattern, line, minimal ? " (minimal)" : "") << QString::fromLatin1(pattern) << minimal << QString::fromLatin1(line);
+        };
+        row("x(?:ab){1,3}?", "xababab");
+        row("x(?:ab){1,3}", "xababab");
+        row("x(?:ab)*?c", "xababc");
+        row("(?:ab)++b", "abababb");
+        row("(?:a|ab)*+c", "aabc aac");
+        row("a{2,4}?b", "aaaaab");
+        row("a*aab", "aab");
+        row("a{2,4}+a", "aaaaa aaaa");
+        row("(?:ab){2,3}", "ab abab");
+        row("(?:a|bc)*?c", "abcbcc");
+        row("(?>a|ab)c", "abc ac");
+        row("(?<=ab|c)d", "abd cd");
+        row("(?<!a|bc)d", "ad bcd xd");
+        row("x(?!y)(?:y|z)", "xy xz");
+        row("(?:a(?=b)|b(?!a))+", "ababba");
+        row("\\b[0-9](?:[0-9_]*[0-9])?", "12_3_ 4");
+        row("\"(?:\\\\.|[^\\\\\"])*\"", "say \"a\\\"b\" c\"");
+    }
+
+    void asciiMatcherConstructs()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, minimal);
+        QFETCH(QString, line);
+        const QRegularExpression regexp = engineExpression({QString(), pattern, false, minimal});
+        std::unique_ptr<PatternNode> tree = parsePattern(pattern, false, minimal);
+        QVERIFY(tree);
+        const PatternFacts facts = analysePattern(tree.get(), false);
+        const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
+        QVERIFY(matcher);
+        for (int offset = 0; offset < line.size(); ++offset) {
+            int start = -1;
+            int end = -1;
+            const AsciiMatcher::Outcome outcome = matcher->search(line, offset, start, end);
+            QVERIFY(outcome != AsciiMatcher::Outcome::Undecided);
+            const QRegularExpressionMatch match = regexp.match(line, offset);
+            QCOMPARE(outcome == AsciiMatcher::Outcome::Match, match.hasMatch());
+            if (match.hasMatch()) {
+                QCOMPARE(start, match.capturedStart());
+                QCOMPARE(end, match.capturedEnd());
+            }
+        }
+    }
+
     // The ASCII matcher finds exactly what the regular-expression engine
     // finds, wherever it does not give up.
     void asciiMatcherAgreesWithEngine()
