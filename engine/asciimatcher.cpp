@@ -101,6 +101,12 @@ struct AsciiMatcher::Instruction {
     int next = 0;
     int min = 0;
     int max = 0;
+    // Split: the units that the paths from target and from other can start
+    // with, unless they can also match nothing.
+    UnitSet targetStarts;
+    UnitSet otherStarts;
+    bool targetMayBeEmpty = true;
+    bool otherMayBeEmpty = true;
 };
 
 // A look-behind alternative: its sub-program and its fixed length.
@@ -157,10 +163,16 @@ public:
             case Op::Units:
                 ok = units(in, pc, pos);
                 break;
-            case Op::Split:
-                ok = push(Choice::Kind::Resume, in.other, pos, 0);
-                pc = in.target;
+            case Op::Split: {
+                // A path that cannot start with the unit at pos is not taken.
+                const bool target = canStart(in.targetStarts, in.targetMayBeEmpty, pos);
+                const bool other = canStart(in.otherStarts, in.otherMayBeEmpty, pos);
+                ok = target || other;
+                if (target && other)
+                    ok = push(Choice::Kind::Resume, in.other, pos, 0);
+                pc = target ? in.target : in.other;
                 break;
+            }
             case Op::Jump:
                 pc = in.target;
                 break;
@@ -266,6 +278,20 @@ private:
         return false;
     }
 
+    // Whether a path whose first units are starts may match at pos. Units
+    // outside printable ASCII are left to the path itself, but beyond ASCII.
+    bool canStart(const UnitSet &starts, bool mayBeEmpty, int pos) const
+    {
+        if (mayBeEmpty)
+            return true;
+        if (pos >= m_size)
+            return false;
+        const char16_t u = m_units[pos];
+        if (u >= 128)
+            return starts.nonAscii;
+        return !isPrintable(u) || starts.ascii[u];
+    }
+
     bool unitAt(const PatternNode &unit, int pos) { return pos < m_size && step() && unitMatches(unit, pos); }
 
     // A single-unit repeat at pc: takes its first count and leaves a choice
@@ -357,11 +383,102 @@ public:
     {
         emitNode(node);
         add(Op::Succeed);
-        return !m_tooLong;
+        if (m_tooLong)
+            return false;
+        for (size_t pc = 0; pc < m_program.size(); ++pc) {
+            Instruction &in = m_program[pc];
+            if (in.op == Op::Split) {
+                startsOf(in.target, in.targetStarts, in.targetMayBeEmpty);
+                startsOf(in.other, in.otherStarts, in.otherMayBeEmpty);
+            } else if (in.op == Op::Units && in.greed == Greed::Greedy && neverGivesBack(in, int(pc) + 1)) {
+                in.greed = Greed::Possessive;
+            }
+        }
+        return true;
     }
 
 private:
     int here() const { return int(m_program.size()); }
+
+    // The units that the paths from pc can start with, and whether one of
+    // them can match nothing (or is not looked into).
+    void startsOf(int pc, UnitSet &starts, bool &mayBeEmpty) const
+    {
+        starts = UnitSet();
+        mayBeEmpty = false;
+        std::vector<bool> seen(m_program.size());
+        collectStarts(pc, starts, mayBeEmpty, seen);
+    }
+
+    void collectStarts(int pc, UnitSet &starts, bool &mayBeEmpty, std::vector<bool> &seen) const
+    {
+        while (!seen[size_t(pc)]) {
+            seen[size_t(pc)] = true;
+            const Instruction &in = m_program[size_t(pc)];
+            switch (in.op) {
+            case Op::Unit:
+                starts.add(in.unit->units);
+                return;
+            case Op::Units:
+                starts.add(in.unit->units);
+                if (in.min > 0)
+                    return;
+                ++pc;
+                break;
+            case Op::Split:
+                collectStarts(in.target, starts, mayBeEmpty, seen);
+                pc = in.other;
+                break;
+            case Op::Jump:
+                pc = in.target;
+                break;
+            case Op::Atomic: {
+                bool subMayBeEmpty = false;
+                collectStarts(in.target, starts, subMayBeEmpty, seen);
+                if (!subMayBeEmpty)
+                    return;
+                pc = in.next;
+                break;
+            }
+            case Op::LookAhead:
+            case Op::NegativeLookAhead:
+            case Op::LookBehind:
+            case Op::NegativeLookBehind:
+                pc = in.next;
+                break;
+            case Op::WordBoundary:
+            case Op::NotWordBoundary:
+            case Op::SubjectStart:
+            case Op::SearchStart:
+                ++pc;
+                break;
+            case Op::SubjectEnd:
+            case Op::Succeed:
+                mayBeEmpty = true;
+                return;
+            }
+        }
+    }
+
+    // Whether giving back units of the greedy repeat in can never help: what
+    // follows at next cannot start with a unit it took. Units outside
+    // printable ASCII may classify differently, so the repeat must not take them.
+    bool neverGivesBack(const Instruction &in, int next) const
+    {
+        UnitSet follow;
+        bool followMayBeEmpty = false;
+        startsOf(next, follow, followMayBeEmpty);
+        const UnitSet &taken = in.unit->units;
+        if (followMayBeEmpty || (follow.nonAscii && taken.nonAscii) || (follow.ascii & taken.ascii).any())
+            return false;
+        if (!in.unit->exactBeyondAscii)
+            return true;
+        for (char16_t u = 0; u < 128; ++u) {
+            if (taken.ascii[u] && !isPrintable(u))
+                return false;
+        }
+        return true;
+    }
 
     int add(Op op)
     {

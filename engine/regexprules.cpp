@@ -139,8 +139,7 @@ RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, Com
         case AsciiMatcher::Outcome::Match:
             return start == offset ? RuleMatch(end) : RuleMatch(offset, start, end);
         case AsciiMatcher::Outcome::Undecided:
-            if (start == offset)
-                noteUndecidedAtOffset();
+            noteUndecided(start == offset);
             // Without \G a search from a later start finds the same later matches.
             return searchPattern(m_regexp, text, offset, start);
         }
@@ -148,14 +147,17 @@ RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, Com
     return searchPattern(m_regexp, text, offset, offset);
 }
 
-void RegExpr::noteUndecidedAtOffset() const
+void RegExpr::noteUndecided(bool atOffset) const
 {
-    // An expression whose searches often outgrow the matcher's budget at the
-    // offset itself pays for the matcher on top of the engine. Over each
-    // stretch of at least Sample searches, more than a quarter of Sample such
-    // searches leave it to the engine from then on.
+    // An expression whose searches often outgrow the matcher's budget pays
+    // for the matcher on top of the engine, less so when the matcher got past
+    // some starts first. Over each stretch of at least Sample searches, more
+    // than a quarter of Sample such searches at the offset itself, or more
+    // than half of Sample after some progress, leave it to the engine from
+    // then on; a search at the offset counts twice.
     constexpr int Sample = 256;
-    if (++m_asciiUndecided * 4 > Sample && m_asciiSearches >= Sample)
+    m_asciiUndecided += atOffset ? 2 : 1;
+    if (m_asciiUndecided * 2 > Sample && m_asciiSearches >= Sample)
         m_asciiMatcher.reset();
     else if (m_asciiSearches >= Sample)
         m_asciiSearches = m_asciiUndecided = 0;

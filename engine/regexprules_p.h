@@ -24,7 +24,7 @@ private:
     // Reads the pattern's tree and what it tells; compiles nothing.
     void analyse() const;
     void prepare() const;
-    void noteUndecidedAtOffset() const;
+    void noteUndecided(bool atOffset) const;
     RuleMatch search(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const;
 
     mutable QRegularExpression m_regexp;

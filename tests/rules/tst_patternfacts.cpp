@@ -284,6 +284,12 @@ private Q_SLOTS:
         row("(?:a|ab)*+c", "aabc aac");
         row("a{2,4}?b", "aaaaab");
         row("a*aab", "aab");
+        row("a*b", "aaac aab");
+        row("x\\s*\\(", "x  ( x  y");
+        row("(?:[a-z]|[0-9])*-", "ab1- ab1");
+        row("(?:ab|ac)+d", "abacd abad");
+        row("(?:(?>a?)b|c)", "b c ab");
+        row("x[a-z]*(?:\\b|y)", "xab xy");
         row("a{2,4}+a", "aaaaa aaaa");
         row("(?:ab){2,3}", "ab abab");
         row("(?:a|bc)*?c", "abcbcc");
