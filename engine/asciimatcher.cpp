@@ -1,6 +1,7 @@
 #include "asciimatcher_p.h"
 
 #include <algorithm>
+#include <bitset>
 #include <limits>
 
 namespace Velloram
@@ -107,6 +108,10 @@ struct AsciiMatcher::Instruction {
     UnitSet otherStarts;
     bool targetMayBeEmpty = true;
     bool otherMayBeEmpty = true;
+    // Split heading a loop: the units that only its body's first one-unit
+    // alternative can take, each a pass back here with no other path open.
+    std::bitset<128> run;
+    bool hasRun = false;
 };
 
 // A look-behind alternative: its sub-program and its fixed length.
@@ -150,9 +155,14 @@ public:
     {
         const int base = m_top;
         for (;;) {
+            const Instruction &in = m_program[pc];
+            // Jumps only join paths: they cost no step.
+            if (in.op == Op::Jump) {
+                pc = in.target;
+                continue;
+            }
             if (!step())
                 return false;
-            const Instruction &in = m_program[pc];
             bool ok = true;
             switch (in.op) {
             case Op::Unit:
@@ -164,6 +174,13 @@ public:
                 ok = units(in, pc, pos);
                 break;
             case Op::Split: {
+                if (in.hasRun) {
+                    while (pos < m_size && m_units[pos] < 128 && in.run[m_units[pos]]) {
+                        ++pos;
+                        if (!step())
+                            return false;
+                    }
+                }
                 // A path that cannot start with the unit at pos is not taken.
                 const bool target = canStart(in.targetStarts, in.targetMayBeEmpty, pos);
                 const bool other = canStart(in.otherStarts, in.otherMayBeEmpty, pos);
@@ -174,7 +191,6 @@ public:
                 break;
             }
             case Op::Jump:
-                pc = in.target;
                 break;
             case Op::Atomic: {
                 int subEnd = 0;
@@ -385,6 +401,12 @@ public:
         add(Op::Succeed);
         if (m_tooLong)
             return false;
+        for (Instruction &in : m_program) {
+            if (in.op == Op::Jump || in.op == Op::Split) {
+                in.target = pastJumps(in.target);
+                in.other = pastJumps(in.other);
+            }
+        }
         for (size_t pc = 0; pc < m_program.size(); ++pc) {
             Instruction &in = m_program[pc];
             if (in.op == Op::Split) {
@@ -394,11 +416,60 @@ public:
                 in.greed = Greed::Possessive;
             }
         }
+        for (size_t pc = 0; pc < m_program.size(); ++pc) {
+            if (m_program[pc].op == Op::Split)
+                findRun(int(pc));
+        }
         return true;
     }
 
 private:
     int here() const { return int(m_program.size()); }
+
+    // A loop whose body starts with a single unit, alone or as the first
+    // alternative, then goes back to the loop's split: the units that unit
+    // takes and that neither the way out nor the other alternatives start with.
+    void findRun(int loop)
+    {
+        Instruction &split = m_program[size_t(loop)];
+        for (const bool bodyIsTarget : {true, false}) {
+            const int body = bodyIsTarget ? split.target : split.other;
+            const UnitSet &exitStarts = bodyIsTarget ? split.otherStarts : split.targetStarts;
+            if (bodyIsTarget ? split.otherMayBeEmpty : split.targetMayBeEmpty)
+                continue;
+            std::bitset<128> run;
+            run.set();
+            int unit = body;
+            if (m_program[size_t(body)].op == Op::Split) {
+                const Instruction &alternation = m_program[size_t(body)];
+                if (alternation.otherMayBeEmpty)
+                    continue;
+                run &= ~alternation.otherStarts.ascii;
+                unit = alternation.target;
+            }
+            const Instruction &first = m_program[size_t(unit)];
+            if (first.op != Op::Unit || first.unit->pair || pastJumps(unit + 1) != loop)
+                continue;
+            run &= first.unit->units.ascii & ~exitStarts.ascii;
+            for (char16_t u = 0; u < 128; ++u) {
+                if (!isPrintable(u))
+                    run.reset(u);
+            }
+            if (run.none())
+                continue;
+            split.run = run;
+            split.hasRun = true;
+            return;
+        }
+    }
+
+    // Where a chain of jumps from pc leads.
+    int pastJumps(int pc) const
+    {
+        while (m_program[size_t(pc)].op == Op::Jump)
+            pc = m_program[size_t(pc)].target;
+        return pc;
+    }
 
     // The units that the paths from pc can start with, and whether one of
     // them can match nothing (or is not looked into).

@@ -39,7 +39,7 @@ RuleMatch KeywordListRule::matchAt(QStringView text, int offset, const QStringLi
     return matchWord(text, offset, word);
 }
 
-RuleMatch KeywordListRule::matchWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex *index, int keywordBit) const
+RuleMatch KeywordListRule::lookUpWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex *index, int keywordBit) const
 {
     if (word.offset != offset || (word.delimiters != &m_delimiters && !(*word.delimiters == m_delimiters))) {
         const int n = int(text.size());
@@ -70,9 +70,6 @@ RuleMatch KeywordListRule::matchWord(QStringView text, int offset, WordAtOffset 
     } else {
         listed = m_keywordList->contains(found, m_caseSensitivity, word.hash[m_caseSensitivity]);
     }
-    if (listed)
-        return word.end;
-    // A word that failed at its start is not tried again from inside it.
-    return RuleMatch(offset, word.end);
+    return wordResult(offset, word.end, listed);
 }
 }

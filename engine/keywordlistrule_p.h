@@ -31,7 +31,14 @@ public:
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
     // matchAt, reusing word when it was scanned at offset with equal delimiters;
     // with keywordBit >= 0 the word is looked up in the context's index.
-    RuleMatch matchWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex *index = nullptr, int keywordBit = -1) const;
+    RuleMatch matchWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex *index = nullptr, int keywordBit = -1) const
+    {
+        // The rules after the first at an offset find everything in word.
+        if (keywordBit >= 0 && word.offset == offset && word.index == index && word.end > offset && word.rules[m_caseSensitivity]
+            && (word.delimiters == &m_delimiters || *word.delimiters == m_delimiters))
+            return wordResult(offset, word.end, (*word.rules[m_caseSensitivity] >> keywordBit) & 1);
+        return lookUpWord(text, offset, word, index, keywordBit);
+    }
 
     const KeywordList &keywordList() const { return *m_keywordList; }
     Qt::CaseSensitivity caseSensitivity() const { return m_caseSensitivity; }
@@ -41,6 +48,10 @@ public:
                                         const DelimiterSet &delimiters);
 
 private:
+    RuleMatch lookUpWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex *index, int keywordBit) const;
+    // A word that failed at its start is not tried again from inside it.
+    static RuleMatch wordResult(int offset, int end, bool listed) { return listed ? RuleMatch(end) : RuleMatch(offset, end); }
+
     DelimiterSet m_delimiters;
     const KeywordList *m_keywordList;
     Qt::CaseSensitivity m_caseSensitivity;

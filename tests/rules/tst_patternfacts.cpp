@@ -289,6 +289,12 @@ private Q_SLOTS:
         row("(?:[a-z]|[0-9])*-", "ab1- ab1");
         row("(?:ab|ac)+d", "abacd abad");
         row("(?:(?>a?)b|c)", "b c ab");
+        row("\\[(?:[^\\[\\]\\\\]|\\\\.)*\\]", "[ab\\]c] [x");
+        row("\\*(?:[^*\\\\]|\\\\.)+?\\*", "*ab\\*c* *d");
+        row("(?:[a-z]|-)*-x", "ab-cd-x ab-");
+        row("<(?:[a-z])*>", "<ab> <a");
+        row("(?:[a-z]|-)*cx", "abcx ab-cx");
+        row("(?:[a-z]|a-)*!", "ba-! b!");
         row("x[a-z]*(?:\\b|y)", "xab xy");
         row("a{2,4}+a", "aaaaa aaaa");
         row("(?:ab){2,3}", "ab abab");
