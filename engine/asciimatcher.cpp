@@ -746,7 +746,28 @@ std::unique_ptr<AsciiMatcher> AsciiMatcher::create(PatternNode tree, const UnitS
     std::unique_ptr<AsciiMatcher> matcher(new AsciiMatcher(std::move(tree), start));
     if (!Compiler(matcher->m_program, matcher->m_behinds).compile(matcher->m_tree))
         return nullptr;
+    matcher->findLeadingRun();
     return matcher;
+}
+
+void AsciiMatcher::findLeadingRun()
+{
+    if (m_program.size() < 2 || m_program[0].op != Instruction::Op::Unit || m_program[1].op != Instruction::Op::Units
+        || m_program[1].max != std::numeric_limits<int>::max() || m_program[0].unit->pair)
+        return;
+    const std::bitset<128> &first = m_program[0].unit->units.ascii;
+    const std::bitset<128> &repeated = m_program[1].unit->units.ascii;
+    if ((first & ~repeated).any())
+        return;
+    m_runStarts = first;
+    m_runUnits = repeated;
+    for (char16_t u = 0; u < 128; ++u) {
+        if (!isPrintable(u)) {
+            m_runStarts.reset(u);
+            m_runUnits.reset(u);
+        }
+    }
+    m_skipsRuns = true;
 }
 
 AsciiMatcher::AsciiMatcher(PatternNode tree, const UnitSet *start)
@@ -804,6 +825,10 @@ AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &st
             // \G holds only where the search starts: that cannot move.
             start = m_anchoredAtSearchStart ? offset : at;
             return Outcome::Undecided;
+        }
+        if (m_skipsRuns && at < size && units[at] < 128 && m_runStarts[units[at]]) {
+            while (at + 1 < size && units[at + 1] < 128 && m_runUnits[units[at + 1]])
+                ++at;
         }
     }
     return Outcome::NoMatch;

@@ -4,6 +4,7 @@
 
 #include <QStringView>
 
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
 
 private:
     AsciiMatcher(PatternNode tree, const UnitSet *start);
+    void findLeadingRun();
 
     // The program points into the tree for the sets of its units.
     PatternNode m_tree;
@@ -52,5 +54,12 @@ private:
     // a word boundary, or one unit of a set.
     enum class Before : quint8 { Anything, WordBoundary, Unit } m_before = Before::Anything;
     UnitSet m_unitBefore;
+    // A pattern that starts with one unit and an unbounded repeat of a set
+    // holding it: after a failed start at such a unit, every start inside
+    // the run of the set's units that follows ends that run where it did,
+    // and fails as well.
+    std::bitset<128> m_runStarts;
+    std::bitset<128> m_runUnits;
+    bool m_skipsRuns = false;
 };
 }

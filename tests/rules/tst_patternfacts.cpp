@@ -295,6 +295,9 @@ private Q_SLOTS:
         row("<(?:[a-z])*>", "<ab> <a");
         row("(?:[a-z]|-)*cx", "abcx ab-cx");
         row("(?:[a-z]|a-)*!", "ba-! b!");
+        row("[a-z][a-z0-9]*\\(", "1ab( ab1c( x");
+        row("[a-z]\\w*(?=[ \\t]*\\()", "abc de (f");
+        row("[a-z]\\w*?(?=\\()", "abc de( 9f(");
         row("x[a-z]*(?:\\b|y)", "xab xy");
         row("a{2,4}+a", "aaaaa aaaa");
         row("(?:ab){2,3}", "ab abab");
