@@ -385,7 +385,8 @@ private:
     Choice m_choices[MaxChoices];
 };
 
-// Turns a tree into instructions; fails on programs beyond MaxProgramSize.
+// Turns a tree into instructions; fails on programs beyond MaxProgramSize
+// and on back-references, which it has no instruction for.
 class Compiler
 {
 public:
@@ -399,7 +400,7 @@ public:
     {
         emitNode(node);
         add(Op::Succeed);
-        if (m_tooLong)
+        if (m_failed)
             return false;
         for (Instruction &in : m_program) {
             if (in.op == Op::Jump || in.op == Op::Split) {
@@ -460,6 +461,22 @@ private:
             split.run = run;
             split.hasRun = true;
             return;
+        }
+    }
+
+    static Op anchor(Kind kind)
+    {
+        switch (kind) {
+        case Kind::WordBoundary:
+            return Op::WordBoundary;
+        case Kind::NotWordBoundary:
+            return Op::NotWordBoundary;
+        case Kind::SubjectStart:
+            return Op::SubjectStart;
+        case Kind::SearchStart:
+            return Op::SearchStart;
+        default:
+            return Op::SubjectEnd;
         }
     }
 
@@ -554,7 +571,7 @@ private:
     int add(Op op)
     {
         if (m_program.size() >= MaxProgramSize) {
-            m_tooLong = true;
+            m_failed = true;
             // Keep writing into a scratch slot so that indexes stay valid.
             m_program.resize(MaxProgramSize);
             m_program.back() = Instruction{op};
@@ -568,12 +585,12 @@ private:
     template<typename Body>
     void emitSub(int at, Body body)
     {
-        if (m_tooLong)
+        if (m_failed)
             return;
         m_program[at].target = here();
         body();
         add(Op::Succeed);
-        if (!m_tooLong)
+        if (!m_failed)
             m_program[at].next = here();
     }
 
@@ -584,7 +601,7 @@ private:
 
     void emitNode(const PatternNode &node)
     {
-        if (m_tooLong)
+        if (m_failed)
             return;
         switch (node.kind) {
         case Kind::Unit: {
@@ -619,22 +636,14 @@ private:
             emitLookBehind(node);
             return;
         case Kind::WordBoundary:
-            add(Op::WordBoundary);
-            return;
         case Kind::NotWordBoundary:
-            add(Op::NotWordBoundary);
-            return;
         case Kind::SubjectStart:
-            add(Op::SubjectStart);
-            return;
         case Kind::SearchStart:
-            add(Op::SearchStart);
-            return;
         case Kind::SubjectEnd:
-            add(Op::SubjectEnd);
+            add(anchor(node.kind));
             return;
         case Kind::BackReference:
-            m_tooLong = true;
+            m_failed = true;
             return;
         }
     }
@@ -642,7 +651,7 @@ private:
     void emitAlternation(const PatternNode &node)
     {
         std::vector<int> exits;
-        for (size_t i = 0; i + 1 < node.children.size() && !m_tooLong; ++i) {
+        for (size_t i = 0; i + 1 < node.children.size() && !m_failed; ++i) {
             const int split = add(Op::Split);
             m_program[split].target = here();
             emitNode(node.children[i]);
@@ -650,7 +659,7 @@ private:
             m_program[split].other = here();
         }
         emitNode(node.children.back());
-        if (m_tooLong)
+        if (m_failed)
             return;
         for (const int exit : exits)
             m_program[exit].target = here();
@@ -679,7 +688,7 @@ private:
     void emitGroupRepeat(const PatternNode &node, bool lazy)
     {
         const PatternNode &child = node.children.front();
-        for (int i = 0; i < node.min && !m_tooLong; ++i)
+        for (int i = 0; i < node.min && !m_failed; ++i)
             emitNode(child);
         if (node.max == std::numeric_limits<int>::max()) {
             // loop: split to the body and out; the body jumps back.
@@ -687,7 +696,7 @@ private:
             const int body = here();
             emitNode(child);
             const int back = add(Op::Jump);
-            if (m_tooLong)
+            if (m_failed)
                 return;
             m_program[back].target = loop;
             m_program[loop].target = lazy ? here() : body;
@@ -695,13 +704,13 @@ private:
             return;
         }
         std::vector<int> splits;
-        for (int i = node.min; i < node.max && !m_tooLong; ++i) {
+        for (int i = node.min; i < node.max && !m_failed; ++i) {
             const int split = add(Op::Split);
             splits.push_back(split);
             m_program[split].target = here();
             emitNode(child);
         }
-        if (m_tooLong)
+        if (m_failed)
             return;
         for (const int split : splits) {
             Instruction &in = m_program[split];
@@ -729,13 +738,13 @@ private:
             emitNode(*alternative);
             add(Op::Succeed);
         }
-        if (!m_tooLong)
+        if (!m_failed)
             m_program[at].next = here();
     }
 
     std::vector<Instruction> &m_program;
     std::vector<AsciiMatcher::Behind> &m_behinds;
-    bool m_tooLong = false;
+    bool m_failed = false;
 };
 }
 
