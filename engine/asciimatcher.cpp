@@ -37,9 +37,20 @@ bool canMatchEmpty(const PatternNode &node)
     }
 }
 
+bool holdsLazyRepeat(const PatternNode &node)
+{
+    return (node.kind == Kind::Repeat && node.greed == Greed::Lazy) || std::any_of(node.children.begin(), node.children.end(), holdsLazyRepeat);
+}
+
 bool runnable(const PatternNode &node)
 {
     if ((node.kind == Kind::Unit && node.inexact) || node.kind == Kind::BackReference)
+        return false;
+    // PCRE2's JIT passes over some matches of an atomic group that holds a
+    // lazy repeat: it finds none for (?>a+?)b on "aab". The engine's answer
+    // is the one that counts, so such groups are left to it.
+    const bool atomic = node.kind == Kind::AtomicGroup || (node.kind == Kind::Repeat && node.greed == Greed::Possessive);
+    if (atomic && holdsLazyRepeat(node.children.front()))
         return false;
     if (node.kind == Kind::Repeat && node.max > 1 && canMatchEmpty(node.children.front()))
         return false;

@@ -21,8 +21,9 @@ public:
 
     // Null when the tree holds what this matcher does not run: classes that
     // are not exact on ASCII, repeats of groups that can match nothing,
-    // look-behinds that are not of fixed length, back-references, or counted
-    // repeats of groups too large to write out.
+    // look-behinds that are not of fixed length, back-references, atomic
+    // groups holding lazy repeats, or counted repeats of groups too large to
+    // write out.
     // start, when known, holds every unit a match can start with.
     static std::unique_ptr<AsciiMatcher> create(PatternNode tree, const UnitSet *start);
 

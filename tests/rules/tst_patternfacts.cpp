@@ -288,7 +288,7 @@ private Q_SLOTS:
         row("x\\s*\\(", "x  ( x  y");
         row("(?:[a-z]|[0-9])*-", "ab1- ab1");
         row("(?:ab|ac)+d", "abacd abad");
-        row("(?:(?>a?)b|c)", "b c ab");
+        row("(?:(?>a|)b|c)", "b c ab");
         row("\\[(?:[^\\[\\]\\\\]|\\\\.)*\\]", "[ab\\]c] [x");
         row("\\*(?:[^*\\\\]|\\\\.)+?\\*", "*ab\\*c* *d");
         row("(?:[a-z]|-)*-x", "ab-cd-x ab-");
@@ -303,6 +303,7 @@ private Q_SLOTS:
         row("(?:ab){2,3}", "ab abab");
         row("(?:a|bc)*?c", "abcbcc");
         row("(?>a|ab)c", "abc ac");
+        row("(?>x|a)+b", "xaab");
         row("(?<=ab|c)d", "abd cd");
         row("(?<!a|bc)d", "ad bcd xd");
         row("x(?!y)(?:y|z)", "xy xz");
@@ -333,6 +334,18 @@ private Q_SLOTS:
                 QCOMPARE(start, match.capturedStart());
                 QCOMPARE(end, match.capturedEnd());
             }
+        }
+    }
+
+    // What the ASCII matcher leaves to the engine: repeats of what may match
+    // nothing, and atomic groups holding lazy repeats, where PCRE2's JIT
+    // passes over matches (it finds none for (?>a+?)b on "aab").
+    void asciiMatcherLeavesToEngine()
+    {
+        for (const char *pattern : {"(?:a?)*b", "(?>a+?)b", "(?>x|a*?)b", "(?:a+?b)++", "(a)\\1"}) {
+            std::unique_ptr<PatternNode> tree = parsePattern(QString::fromLatin1(pattern), false, false);
+            QVERIFY2(tree, pattern);
+            QVERIFY2(!AsciiMatcher::create(std::move(*tree), nullptr), pattern);
         }
     }
 
