@@ -96,7 +96,7 @@ struct AsciiMatcher::Instruction {
         Atomic, // the first way the sub-program at target matches
         LookAhead,
         NegativeLookAhead,
-        LookBehind, // behinds [target, target + count) hold the alternatives
+        LookBehind, // behinds [target, target + max) hold the alternatives
         NegativeLookBehind,
         WordBoundary,
         NotWordBoundary,
