@@ -201,7 +201,7 @@ public:
                 pc = target ? in.target : in.other;
                 break;
             }
-            case Op::Jump:
+            case Op::Jump: // taken before the switch
                 break;
             case Op::Atomic: {
                 int subEnd = 0;

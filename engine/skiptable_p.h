@@ -9,10 +9,10 @@ namespace Velloram
 class Rule;
 
 // Rule identity to skip offset (and, when known, the end of the match found
-// there) for one line. Long definitions leave many
-// entries per line, so a small open-addressing table instead of a list; it
-// lives as long as its highlighter, and a new line only starts a new
-// generation instead of wiping the slots.
+// there) for one line. Long definitions leave many entries per line, so a
+// small open-addressing table instead of a list; it lives as long as its
+// highlighter, and a new line only starts a new generation instead of
+// wiping the slots.
 class SkipTable
 {
 public:
