@@ -1,6 +1,7 @@
 #include "themedata_p.h"
 
 #include "logging_p.h"
+#include "resourceprefix_p.h"
 
 #include <QColor>
 #include <QFile>
@@ -105,16 +106,27 @@ bool ThemeData::readHeader(const QString &path)
     // An empty name would make QFile complain on its own; the caller expects silence.
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray content = file.readAll();
-
     // Only the small metadata object is parsed here; the repository reads the
-    // header of every theme it finds.
-    const qsizetype metadata = content.indexOf("\"metadata\"");
-    const qsizetype begin = metadata < 0 ? -1 : content.indexOf('{', metadata);
-    const qsizetype end = metadata < 0 ? -1 : content.indexOf('}', metadata);
+    // header of every theme it finds. A built-in theme is inflated no further
+    // than its start when the metadata lies there, as it does in all of them.
+    QByteArray content;
+    qsizetype metadata = -1, begin = -1, end = -1;
+    const auto findMetadata = [&] {
+        metadata = content.indexOf("\"metadata\"");
+        begin = metadata < 0 ? -1 : content.indexOf('{', metadata);
+        end = metadata < 0 ? -1 : content.indexOf('}', metadata);
+    };
+    if (std::optional<QByteArray> start = readCompressedResourceStart(path, 256)) {
+        content = std::move(*start);
+        findMetadata();
+    }
+    if (begin < 0 || end < 0) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        content = file.readAll();
+        findMetadata();
+    }
     if (begin < 0 || end < 0) {
         warnParseFailure(path, QStringLiteral("no metadata object found"));
         return false;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace Velloram
+{
+// The first `length` bytes of a zlib-compressed resource (all of it when it is
+// shorter), inflated no further than that: reading the header of a theme
+// needs only its start, while QFile inflates and checksums the whole file.
+// Returns nothing when the path is no compressed resource or its data does not
+// inflate; the caller then reads the file as usual.
+std::optional<QByteArray> readCompressedResourceStart(const QString &path, qsizetype length);
+
+// The raw deflate stream at `data` inflated until `length` bytes are out or
+// the stream ends. Nothing when the stream is malformed or ends before its
+// last block.
+std::optional<QByteArray> inflateStart(const uchar *data, qsizetype size, qsizetype length);
+}
