@@ -50,6 +50,8 @@ public:
     bool readDefinitionHeader(const QString &fileName);
     // Metadata from an index entry.
     bool readDefinitionHeader(const QString &fileName, const QCborMap &map);
+    // The definitions an index lists for the directory holding it, in its order.
+    static std::vector<std::shared_ptr<DefinitionData>> readIndex(const QByteArray &index, const QString &directory);
 
     bool readLanguageElement(XmlReader &reader);
     bool acceptEngineVersion(QStringView marlversion);

@@ -5,9 +5,6 @@
 #include "themedata_p.h"
 #include "wildcardmatcher.h"
 
-#include <QCborMap>
-#include <QCborParserError>
-#include <QCborValue>
 #include <QColor>
 #include <QDir>
 #include <QDirIterator>
@@ -115,20 +112,9 @@ bool RepositoryPrivate::readSyntaxIndex(const QString &directory)
     if (!file.open(QFile::ReadOnly))
         return false;
 
-    // A damaged index contributes nothing rather than whatever decoded before the damage.
-    QCborParserError error;
-    const QCborValue value = QCborValue::fromCbor(file.readAll(), &error);
-    const QCborMap index = error.error == QCborError::NoError ? value.toMap() : QCborMap();
-
-    for (auto it = index.constBegin(); it != index.constEnd(); ++it) {
-        const QCborValue entry = it.value();
-        if (!entry.isMap())
-            continue;
-        const QString path = directory + u'/' + it.key().toString();
-        auto data = std::make_shared<DefinitionData>();
+    for (const std::shared_ptr<DefinitionData> &data : DefinitionData::readIndex(file.readAll(), directory)) {
         data->ownerRepository = q;
-        if (data->readDefinitionHeader(path, entry.toMap()))
-            admitDefinition(data->toDefinition());
+        admitDefinition(data->toDefinition());
     }
     return true;
 }

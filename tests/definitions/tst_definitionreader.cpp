@@ -1,15 +1,19 @@
 #include "definitiondata_p.h"
 #include "readertesthelpers.h"
 
+#include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 
 using namespace Velloram;
 using namespace Velloram::TestHelpers;
+using namespace Qt::Literals::StringLiterals;
 
 namespace
 {
@@ -36,6 +40,36 @@ void readHighlighting(DefinitionData &definition, const QString &xml, Definition
     XmlReader reader(xml);
     if (advanceTo(reader, u"highlighting"))
         definition.readHighlightingSection(reader, onlyKeywords);
+}
+
+// Every metadata field an index entry sets, for comparing two readings.
+QStringList headerFields(const DefinitionData &data)
+{
+    return {data.fileName, data.name, data.section, QString::number(data.version), QString::number(data.priority), data.style, data.author,
+            data.license, data.indenter, QString::number(data.hidden), data.alternativeNames.join(u'|'), data.extensions.join(u'|'),
+            data.mimetypes.join(u'|')};
+}
+
+QList<QStringList> indexFields(const std::vector<std::shared_ptr<DefinitionData>> &entries)
+{
+    QList<QStringList> fields;
+    for (const auto &entry : entries)
+        fields.append(headerFields(*entry));
+    return fields;
+}
+
+// An index with one entry per file, each written by its function.
+QByteArray indexWith(const QList<std::pair<QString, std::function<void(QCborStreamWriter &)>>> &entries)
+{
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.startMap(entries.size());
+    for (const auto &[file, write] : entries) {
+        writer.append(file);
+        write(writer);
+    }
+    writer.endMap();
+    return bytes;
 }
 }
 
@@ -395,6 +429,94 @@ private Q_SLOTS:
         QTest::newRow("text version, integer hidden") << QCborValue(QStringLiteral("3")) << QCborValue(1) << QCborValue(QStringLiteral("*.a;")) << 0 << false
                                                       << QStringList{QStringLiteral("*.a")};
         QTest::newRow("version beyond 32 bits") << QCborValue(qint64(0x100000005)) << QCborValue(true) << QCborValue(QByteArray("*.b")) << 5 << true << QStringList();
+    }
+
+    // The index is read straight from its bytes when it has the plain form the
+    // validator writes, and decoded as a whole otherwise: both give the same entries.
+    void indexReadingsAgree_data()
+    {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<int>("count");
+
+        const auto plainEntry = [](QCborStreamWriter &w) {
+            w.startMap(13);
+            w.append("name"_L1), w.append(QStringLiteral("Démo ✓"));
+            w.append("nameUtf8"_L1), w.append(QByteArray("Demo"));
+            w.append("style"_L1), w.append(QByteArray("bytes"));
+            w.append("section"_L1), w.append("Sources"_L1);
+            w.append("version"_L1), w.append(qint64(0x100000007));
+            w.append("priority"_L1), w.append(-4);
+            w.append("hidden"_L1), w.append(true);
+            w.append("casesensitive"_L1), w.append(false);
+            w.append("extensions"_L1), w.append(";*.dm;;*.demo;"_L1);
+            w.append("alternativeNames"_L1), w.append(""_L1);
+            w.append("mimetype"_L1), w.append("text/x-demo"_L1);
+            w.append("name"_L1), w.append("Repeated"_L1);
+            w.append("author"_L1), w.append(3);
+            w.endMap();
+        };
+        const auto numbers = [](QCborStreamWriter &w) {
+            w.startMap(2);
+            w.append("version"_L1), w.append(qfloat16(2.75f));
+            w.append("priority"_L1), w.append(-1e12);
+            w.endMap();
+        };
+        const auto floatAndHugeValues = [](QCborStreamWriter &w) {
+            w.startMap(2);
+            w.append("version"_L1), w.append(float(-3.5f));
+            w.append("priority"_L1), w.append(std::numeric_limits<quint64>::max());
+            w.endMap();
+        };
+        const QByteArray plain = indexWith({{u"demo.xml"_s, plainEntry}, {u"numbers.xml"_s, numbers}, {u"floats.xml"_s, floatAndHugeValues}});
+        QTest::newRow("plain") << plain << 3;
+        QTest::newRow("data after the index") << plain + QByteArray("\xff\x00", 2) << 3;
+        QTest::newRow("truncated") << plain.chopped(3) << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+
+        const auto withValue = [](std::function<void(QCborStreamWriter &)> value) {
+            return indexWith({{u"x.xml"_s, [value](QCborStreamWriter &w) {
+                                 w.startMap(2);
+                                 w.append("name"_L1), w.append("X"_L1);
+                                 w.append("extensions"_L1), value(w);
+                                 w.endMap();
+                             }}});
+        };
+        // Forms only the whole decoding reads.
+        QTest::newRow("array value") << withValue([](QCborStreamWriter &w) { w.startArray(0), w.endArray(); }) << 1;
+        QTest::newRow("tagged value") << withValue([](QCborStreamWriter &w) { w.append(QCborTag(32)), w.append("*.x"_L1); }) << 1;
+        QTest::newRow("null value") << withValue([](QCborStreamWriter &w) { w.appendNull(); }) << 1;
+        // {"x.xml": {"extensions": "*.x" in two chunks}}
+        QTest::newRow("chunked text") << QByteArray::fromHex("a165782e786d6ca16a657874656e73696f6e737f622a2e6178ff") << 1;
+        QTest::newRow("negative beyond 64 bits") << withValue([](QCborStreamWriter &w) { w.append(QCborNegativeInteger(0)); }) << 1;
+        QTest::newRow("invalid UTF-8") << withValue([](QCborStreamWriter &w) { w.appendTextString("\xc3(", 2); }) << 0;
+        QTest::newRow("entry that is no map") << indexWith({{u"a.xml"_s, [](QCborStreamWriter &w) { w.append(7); }},
+                                                          {u"b.xml"_s, [](QCborStreamWriter &w) { w.startMap(0), w.endMap(); }}})
+                                              << 1;
+        QTest::newRow("top level not a map") << QCborArray{QCborMap{{u"name"_s, u"X"_s}}}.toCborValue().toCbor() << 0;
+        QByteArray indefinite = plain;
+        indefinite[0] = char(0xbf);
+        QTest::newRow("indefinite top level") << indefinite + char(0xff) << 3;
+    }
+
+    void indexReadingsAgree()
+    {
+        QFETCH(QByteArray, index);
+
+        const auto entries = DefinitionData::readIndex(index, u"/defs"_s);
+        QFETCH(int, count);
+        QCOMPARE(int(entries.size()), count);
+
+        QCborParserError error;
+        const QCborValue value = QCborValue::fromCbor(index, &error);
+        std::vector<std::shared_ptr<DefinitionData>> decoded;
+        const QCborMap map = error.error == QCborError::NoError ? value.toMap() : QCborMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (it.value().isMap()) {
+                decoded.push_back(std::make_shared<DefinitionData>());
+                decoded.back()->readDefinitionHeader(u"/defs/"_s + it.key().toString(), it.value().toMap());
+            }
+        }
+        QCOMPARE(indexFields(entries), indexFields(decoded));
     }
 
     void indexEntryValueTypes()
