@@ -2,6 +2,7 @@
 #include "ansihighlighter_p.h"
 #include "definition.h"
 #include "format.h"
+#include "format_p.h"
 #include "logging_p.h"
 #include "state.h"
 #include "theme.h"
@@ -301,6 +302,7 @@ void AnsiHighlighterPrivate::buildStyleTable(AnsiHighlighter::Options options)
             } else {
                 code.off.clear();
             }
+            code.padded = code.paddedOn.assign(code.on) && code.paddedOff.assign(code.off);
         }
     }
 }
@@ -407,12 +409,15 @@ void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Option
 
 void AnsiHighlighter::applyFormat(int offset, int length, const Format &format)
 {
-    AnsiHighlighterPrivate *d = d_func();
-    const int id = format.id();
+    auto *d = static_cast<AnsiHighlighterPrivate *>(d_ptr);
+    const int id = FormatPrivate::get(format)->id;
     // Ids come from the definitions the table was built from; anything else is written bare.
     if (id >= 0 && size_t(id) < d->styleCodes.size()) {
         const StyleCode &code = d->styleCodes[size_t(id)];
-        d->output.writeRun<false>(code.on, d->lineText.mid(offset, length), code.off);
+        if (Q_LIKELY(code.padded))
+            d->output.writeRun<false>(code.paddedOn, d->lineText.mid(offset, length), code.paddedOff);
+        else
+            d->output.writeRun<false>(code.on, d->lineText.mid(offset, length), code.off);
     } else {
         d->output.writeText(d->lineText.mid(offset, length));
     }

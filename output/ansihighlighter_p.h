@@ -19,6 +19,10 @@ namespace Velloram
 struct StyleCode {
     QByteArray on;
     QByteArray off;
+    // The same for writing runs; empty when a sequence is too long for it.
+    PaddedAscii paddedOn;
+    PaddedAscii paddedOff;
+    bool padded = true;
 };
 
 class AnsiHighlighterPrivate : public AbstractHighlighterPrivate

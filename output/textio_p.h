@@ -8,6 +8,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 
 #ifdef __SSE2__
@@ -20,6 +22,23 @@ namespace Velloram
 // device in large blocks. The bytes are those a UTF-8 QTextStream writes for
 // the same pieces: a surrogate without its partner becomes U+FFFD, and a pair
 // split between two pieces of text is joined again.
+// A short ASCII sequence kept in a block of fixed size, so that writing it
+// copies the whole block, which compiles to a few stores, rather than
+// calling memcpy for a handful of bytes.
+struct PaddedAscii {
+    static constexpr qsizetype Capacity = 64;
+    std::array<char, Capacity> bytes{};
+    qsizetype size = 0;
+
+    // False, leaving it empty, when the sequence does not fit.
+    bool assign(QByteArrayView sequence)
+    {
+        size = sequence.size() <= Capacity ? sequence.size() : 0;
+        std::copy_n(sequence.data(), size, bytes.data());
+        return size == sequence.size();
+    }
+};
+
 class Utf8Writer
 {
 public:
@@ -72,6 +91,15 @@ public:
         out = putAscii(out, on);
         out = putText<Html>(out, text);
         commit(putAscii(out, off));
+    }
+
+    template<bool Html>
+    void writeRun(const PaddedAscii &on, QStringView text, const PaddedAscii &off)
+    {
+        char *out = reserve(2 * PaddedAscii::Capacity + (Html ? 5 : 3) * text.size());
+        out = putPadded(out, on);
+        out = putText<Html>(out, text);
+        commit(putPadded(out, off));
     }
 
     Utf8Writer &operator<<(QByteArrayView ascii)
@@ -140,6 +168,19 @@ private:
             m_pendingHigh = 0;
         }
         return std::copy_n(bytes.data(), bytes.size(), out);
+    }
+
+    // As putAscii; the whole block fits where the caller reserved room for it.
+    char *putPadded(char *out, const PaddedAscii &sequence)
+    {
+        if (sequence.size == 0)
+            return out;
+        if (Q_UNLIKELY(m_pendingHigh)) {
+            out = replacement(out);
+            m_pendingHigh = 0;
+        }
+        std::memcpy(out, sequence.bytes.data(), PaddedAscii::Capacity);
+        return out + sequence.size;
     }
 
     template<bool Html>
