@@ -1,5 +1,6 @@
 #include "abstracthighlighter.h"
 #include "abstracthighlighter_p.h"
+#include "characterrules_p.h"
 #include "context_p.h"
 #include "definitiondata_p.h"
 #include "format_p.h"
@@ -104,6 +105,20 @@ inline bool triedAt(const Rule &rule, QStringView text, int offset, int &firstNo
     return true;
 }
 
+// Where the match of a rule with a shortcut ends; the dispatch made sure it matches.
+inline int shortcutEnd(RuleShortcut shortcut, QStringView text, int offset)
+{
+    if (shortcut == RuleShortcut::OneUnit)
+        return offset + 1;
+    if (shortcut == RuleShortcut::Identifier)
+        return DetectIdentifier::identifierEnd(text, offset + 1);
+    const qsizetype n = text.size();
+    qsizetype p = offset + 1;
+    while (p < n && text[p].isSpace())
+        ++p;
+    return int(p);
+}
+
 // True when the line loop would pass over every rule of the context at offset
 // without calling it and without touching any state; dynamic rules clear the
 // skip table, so they always count as tried.
@@ -122,7 +137,63 @@ bool passesOver(const Context &context, QStringView text, int offset, int &first
 }
 }
 
-void AbstractHighlighterPrivate::prepareDefinition()
+AbstractHighlighterPrivate::Transition *AbstractHighlighterPrivate::transitionSlot(const WorkingState &ws)
+{
+    const StateData::Stack &pushed = ws.pushed();
+    if (pushed.size() > qsizetype(std::tuple_size_v<decltype(Transition::pushed)>))
+        return nullptr;
+    quint64 hash = quint64(quintptr(StateData::get(ws.incoming()))) ^ quint64(ws.kept()) << 56;
+    for (const StackEntry &entry : pushed) {
+        if (!entry.captures.isEmpty())
+            return nullptr;
+        hash = (hash ^ quint64(quintptr(entry.context))) * 0x9e3779b97f4a7c15ULL;
+    }
+    hash *= 0x9e3779b97f4a7c15ULL;
+    return &m_transitions[(hash >> 59) & (m_transitions.size() - 1)];
+}
+
+bool AbstractHighlighterPrivate::isTransition(const Transition &slot, const WorkingState &ws)
+{
+    const StateData::Stack &pushed = ws.pushed();
+    if (StateData::get(slot.from) != StateData::get(ws.incoming()) || slot.kept != ws.kept() || slot.pushedCount != pushed.size())
+        return false;
+    for (qsizetype i = 0; i < pushed.size(); ++i) {
+        if (slot.pushed[size_t(i)] != pushed[i].context)
+            return false;
+    }
+    // A state the definition stopped keeping is looked up again.
+    return StateData::get(slot.to)->canonical;
+}
+
+namespace
+{
+// The state the definition keeps for the value of next, next itself if none yet.
+State canonicalState(DefinitionData &defData, State next)
+{
+    StateData *nextData = StateData::get(next);
+    if (nextData->canonical)
+        return next;
+    QSet<State> &canonicalStates = defData.canonicalStates;
+    const auto it = canonicalStates.constFind(next);
+    if (it != canonicalStates.cend())
+        return *it;
+    nextData->canonical = true;
+    canonicalStates.insert(next);
+    defData.canonicalStackEntries += nextData->size();
+    return next;
+}
+}
+
+inline void AbstractHighlighterPrivate::prepareDefinition()
+{
+    // The case of every line but the first: nothing in the call would do anything.
+    const DefinitionData *data = DefinitionData::get(m_definition);
+    if (data->ownerRepository && data->isLoaded())
+        return;
+    lookUpAndLoadDefinition();
+}
+
+void AbstractHighlighterPrivate::lookUpAndLoadDefinition()
 {
     DefinitionData *data = DefinitionData::get(m_definition);
     if (!m_definition.isValid() && data->ownerRepository && !data->name.isEmpty()) {
@@ -268,7 +339,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             // Only the rules that can match the character at the offset are tried.
             for (const Context::Candidate &candidate : context->rulesFor(text[offset])) {
                 const Rule *rule = candidate.rule;
-                if (!triedAt(*rule, text, offset, firstNonSpace))
+                const bool plain = rule->isPlain();
+                if (!plain && !triedAt(*rule, text, offset, firstNonSpace))
                     continue;
 
                 SkipTable::Entry *stored = nullptr;
@@ -288,7 +360,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 }
 
                 // A search from before the offset may already have found the match here.
-                RuleMatch match = stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd)
+                RuleMatch match = candidate.shortcut != RuleShortcut::None ? RuleMatch(shortcutEnd(candidate.shortcut, text, offset))
+                    : stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd)
                     : rule->type() == Rule::Type::Keyword
                     ? static_cast<const KeywordListRule *>(rule)->matchWord(text, offset, wordAtOffset, &context->keywordIndex(), candidate.keywordBit)
                     : rule->matchAt(text, offset, captures, cache);
@@ -302,24 +375,28 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 if (match.offset <= offset)
                     continue;
 
-                const int matchLength = rule->isLookAhead() ? 0 : match.offset - offset;
-                const FoldingRegion endRegion = rule->endRegion();
-                const FoldingRegion beginRegion = rule->beginRegion();
-                if (endRegion.isValid())
-                    applyFolding(offset, beginRegion.isValid() ? 0 : matchLength, endRegion);
-                if (beginRegion.isValid())
-                    applyFolding(offset, matchLength, beginRegion);
+                if (plain) {
+                    ws.applySwitch(rule->context(), std::move(match.captures));
+                } else {
+                    const int matchLength = rule->isLookAhead() ? 0 : match.offset - offset;
+                    const FoldingRegion endRegion = rule->endRegion();
+                    const FoldingRegion beginRegion = rule->beginRegion();
+                    if (endRegion.isValid())
+                        applyFolding(offset, beginRegion.isValid() ? 0 : matchLength, endRegion);
+                    if (beginRegion.isValid())
+                        applyFolding(offset, matchLength, beginRegion);
 
-                ws.applySwitch(rule->context(), std::move(match.captures));
+                    ws.applySwitch(rule->context(), std::move(match.captures));
 
-                if (rule->isLookAhead()) {
-                    pass = Pass::LookAhead;
-                    break;
+                    if (rule->isLookAhead()) {
+                        pass = Pass::LookAhead;
+                        break;
+                    }
+                    if (match.offset == length && rule->isLineContinue())
+                        lineContinue = true;
                 }
 
                 newFormat = isValidFormat(rule->attributeFormat()) ? &rule->attributeFormat() : &ws.topContext()->attributeFormat();
-                if (match.offset == length && rule->isLineContinue())
-                    lineContinue = true;
                 newOffset = match.offset;
                 pass = Pass::Consumed;
                 break;
@@ -336,7 +413,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 newOffset = offset + 1;
                 // The offsets after it where no rule would even be called end their
                 // passes just like this one, in the same context and format: take them now.
-                while (newOffset < length && passesOver(*context, text, newOffset, firstNonSpace))
+                while (newOffset < length
+                       && (context->triesNothingAt(text[newOffset].unicode()) || passesOver(*context, text, newOffset, firstNonSpace)))
                     ++newOffset;
                 newFormat = &context->attributeFormat();
             }
@@ -368,17 +446,21 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         }
     }
 
-    State next = ws.result(defData->id);
-    StateData *nextData = StateData::get(next);
-    if (nextData->canonical)
-        return next;
-    QSet<State> &canonicalStates = defData->canonicalStates;
-    const auto it = canonicalStates.constFind(next);
-    if (it != canonicalStates.cend())
-        return *it;
-    nextData->canonical = true;
-    canonicalStates.insert(next);
-    defData->canonicalStackEntries += nextData->size();
+    AbstractHighlighterPrivate::Transition *transition = nullptr;
+    if (!ws.isUnchanged()) {
+        transition = d->transitionSlot(ws);
+        if (transition && AbstractHighlighterPrivate::isTransition(*transition, ws))
+            return transition->to;
+    }
+    State next = canonicalState(*defData, ws.result(defData->id));
+    if (transition) {
+        transition->from = ws.incoming();
+        transition->kept = ws.kept();
+        transition->pushedCount = int(ws.pushed().size());
+        for (qsizetype i = 0; i < ws.pushed().size(); ++i)
+            transition->pushed[size_t(i)] = ws.pushed()[i].context;
+        transition->to = next;
+    }
     return next;
 }
 }

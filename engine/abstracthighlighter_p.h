@@ -2,7 +2,10 @@
 
 #include "definition.h"
 #include "skiptable_p.h"
+#include "statedata_p.h"
 #include "theme.h"
+
+#include <array>
 
 namespace Velloram
 {
@@ -13,11 +16,29 @@ public:
 
     // Looks a definition up again after a repository reload and loads it fully.
     void prepareDefinition();
+    void lookUpAndLoadDefinition();
 
     Definition m_definition;
     Theme m_theme;
     // Kept from line to line so that no line pays for setting one up.
     SkipTable m_skipTable;
     bool m_skipTableInUse = false;
+
+    // Lines that change the stack mostly repeat a change seen before, from the
+    // same incoming state: the canonical state that change led to is kept, so
+    // that such a line neither builds its state nor looks it up.
+    struct Transition {
+        // Holds the incoming data, so that no other state takes its address.
+        State from;
+        qsizetype kept = 0;
+        int pushedCount = 0;
+        std::array<const Context *, 4> pushed{};
+        State to;
+    };
+    // The slot for what ws did, null when such a change is not kept (captures
+    // pushed, or more pushed than a slot holds).
+    Transition *transitionSlot(const WorkingState &ws);
+    static bool isTransition(const Transition &slot, const WorkingState &ws);
+    std::array<Transition, 16> m_transitions;
 };
 }

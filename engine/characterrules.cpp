@@ -114,20 +114,7 @@ RuleMatch DetectIdentifier::matchAt(QStringView text, int offset, const QStringL
     const QChar first = text[offset];
     if (!(isAsciiLetter(first) || first == QLatin1Char('_') || (first.unicode() >= 128 && first.isLetter())))
         return offset;
-    const int n = int(text.size());
-    int p = offset + 1;
-    while (p < n) {
-        const QChar c = text[p];
-        const char16_t u = c.unicode();
-        if (u < 128) {
-            if (!(isAsciiLetter(c) || isDigit(c) || u == u'_'))
-                break;
-        } else if (!c.isLetterOrNumber()) {
-            break;
-        }
-        ++p;
-    }
-    return p;
+    return identifierEnd(text, offset + 1);
 }
 
 LineContinue::LineContinue(QChar character)

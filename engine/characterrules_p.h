@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charclass_p.h"
 #include "delimiterset_p.h"
 #include "rule_p.h"
 
@@ -10,6 +11,7 @@ class AnyChar final : public Rule
 public:
     explicit AnyChar(QStringView characters);
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+    RuleShortcut shortcutAt(char16_t u) const override { return m_characters.contains(QChar(u)) ? RuleShortcut::OneUnit : RuleShortcut::None; }
 
 private:
     DelimiterSet m_characters;
@@ -22,6 +24,7 @@ class DetectChar final : public Rule
 public:
     DetectChar(QChar character, bool dynamic);
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+    RuleShortcut shortcutAt(char16_t u) const override { return !m_dynamic && u == m_char.unicode() ? RuleShortcut::OneUnit : RuleShortcut::None; }
 
 private:
     QChar m_char;
@@ -44,6 +47,7 @@ class DetectSpaces final : public Rule
 public:
     DetectSpaces();
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+    RuleShortcut shortcutAt(char16_t u) const override { return QChar(u).isSpace() ? RuleShortcut::Spaces : RuleShortcut::None; }
 };
 
 class DetectIdentifier final : public Rule
@@ -51,6 +55,28 @@ class DetectIdentifier final : public Rule
 public:
     DetectIdentifier();
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
+    RuleShortcut shortcutAt(char16_t u) const override
+    {
+        return CharClass::isAsciiLetter(QChar(u)) || u == u'_' ? RuleShortcut::Identifier : RuleShortcut::None;
+    }
+
+    // Where the identifier whose first character is at p - 1 ends.
+    static int identifierEnd(QStringView text, int p)
+    {
+        const int n = int(text.size());
+        while (p < n) {
+            const QChar c = text[p];
+            const char16_t u = c.unicode();
+            if (u < 128) {
+                if (!(CharClass::isAsciiLetter(c) || CharClass::isDigit(c) || u == u'_'))
+                    break;
+            } else if (!c.isLetterOrNumber()) {
+                break;
+            }
+            ++p;
+        }
+        return p;
+    }
 };
 
 class LineContinue final : public Rule

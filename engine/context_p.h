@@ -15,6 +15,15 @@ namespace Velloram
 class Context;
 class Rule;
 
+// What the line loop knows of a rule's match at an offset holding a given
+// ASCII unit without calling the rule.
+enum class RuleShortcut : quint8 {
+    None, // the rule has to be called
+    OneUnit, // it matches exactly that unit
+    Spaces, // it matches the run of spaces starting there
+    Identifier, // it matches the identifier starting there
+};
+
 // A resolved context-switch attribute: pop, then push the target (if any).
 class ContextChange
 {
@@ -54,6 +63,7 @@ public:
     struct Candidate {
         const Rule *rule;
         int keywordBit;
+        RuleShortcut shortcut;
     };
 
     // The rules, in list order, that can match at an offset holding c; built on
@@ -65,6 +75,10 @@ public:
         const char16_t u = c.unicode();
         return m_buckets[m_bucketOf[u < 128 ? u : 128]];
     }
+
+    // True when no rule can match at an offset holding u; valid once rulesFor
+    // has been called.
+    bool triesNothingAt(char16_t u) const { return m_bucketOf[u < 128 ? u : 128] == 0; }
 
     // The keyword lists of the context's first keyword rules, in one lookup;
     // valid once rulesFor has been called.
@@ -85,7 +99,8 @@ public:
 private:
     void buildDispatch() const;
 
-    // One bucket per distinct rule selection; slots 0-127 are the ASCII codes, 128 the rest.
+    // One bucket per distinct rule selection, the empty one first; slots 0-127
+    // are the ASCII codes, 128 the rest.
     mutable std::vector<std::vector<Candidate>> m_buckets;
     mutable std::unique_ptr<KeywordIndex> m_keywordIndex;
     mutable std::array<quint8, 129> m_bucketOf{};

@@ -225,6 +225,7 @@ void expandIncludes(Context &context, DefinitionData &definition)
 void Context::buildDispatch() const
 {
     m_buckets.clear();
+    m_buckets.emplace_back();
     m_keywordIndex = std::make_unique<KeywordIndex>();
     std::vector<int> keywordBits;
     int nextBit = 0;
@@ -246,11 +247,11 @@ void Context::buildDispatch() const
             const Rule *rule = m_rules[i].get();
             // An expression that searches past c is passed over there by the loop anyway.
             if (rule->canStartWith(c) && !(rule->reportsSkipOffset() && !rule->isDynamic() && rule->searchesPast(c)))
-                selection.push_back(Candidate{rule, keywordBits[i]});
+                selection.push_back(Candidate{rule, keywordBits[i], slot < 128 ? rule->shortcutAt(char16_t(slot)) : RuleShortcut::None});
         }
         auto it = std::find_if(m_buckets.begin(), m_buckets.end(), [&](const std::vector<Candidate> &bucket) {
             return std::equal(bucket.begin(), bucket.end(), selection.begin(), selection.end(), [](const Candidate &a, const Candidate &b) {
-                return a.rule == b.rule && a.keywordBit == b.keywordBit;
+                return a.rule == b.rule && a.keywordBit == b.keywordBit && a.shortcut == b.shortcut;
             });
         });
         if (it == m_buckets.end())

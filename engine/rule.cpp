@@ -143,6 +143,8 @@ bool Rule::loadCommon(DefinitionData &definition, const RuleData &rule, QStringV
         m_endRegion = FoldingRegion(FoldingRegion::End, definition.regionIdFor(rule.endRegion));
 
     m_context = ContextResolver::resolveContextChange(definition, rule.context);
+    m_plain = m_column < 0 && !m_firstNonSpace && !m_lookAhead && !m_beginRegion.isValid() && !m_endRegion.isValid()
+        && m_type != Type::LineContinue;
 
     // A look-ahead rule that stays would match at the same offset forever.
     return !(m_lookAhead && m_context.isStay());

@@ -60,6 +60,14 @@ public:
     // what canStartWith and searchesPast know is known by then.
     virtual void prepareDispatch() const {}
 
+    // At an offset holding the ASCII unit u, what the loop may do instead of
+    // calling matchAt; it still checks column and firstNonSpace first.
+    virtual RuleShortcut shortcutAt(char16_t u) const
+    {
+        Q_UNUSED(u)
+        return RuleShortcut::None;
+    }
+
     // Null when the rule is to be left out of its context.
     static std::shared_ptr<Rule> create(DefinitionData &definition, const RuleData &rule, QStringView contextName);
 
@@ -74,6 +82,9 @@ public:
     bool isLookAhead() const { return m_lookAhead; }
     bool reportsSkipOffset() const { return m_reportsSkipOffset; }
     bool isDynamic() const { return m_dynamic; }
+    // Tried at any offset, consuming what it matches, with no folding
+    // markers and no line continuation: the loop skips those checks.
+    bool isPlain() const { return m_plain; }
 
     IncludeRules *asIncludeRules();
 
@@ -128,6 +139,7 @@ protected:
     bool m_lookAhead = false;
     bool m_reportsSkipOffset = false;
     bool m_dynamic = false;
+    bool m_plain = false;
     bool m_startsNonAscii = true;
     mutable bool m_hasSearchStart = false;
     mutable bool m_searchStartsNonAscii = true;

@@ -34,7 +34,7 @@ public:
                     return slot.entry;
                 continue;
             }
-            if (++m_used * 2 > m_slots.size()) {
+            if (++m_used * 2 > m_mask + 1) {
                 grow();
                 return entryFor(rule);
             }
@@ -63,12 +63,14 @@ private:
     };
     static constexpr size_t InitialSlots = 128;
 
-    size_t mask() const { return m_slots.size() - 1; }
+    // Kept apart from the vector: its size costs a division by the slot size.
+    size_t mask() const { return m_mask; }
     size_t slotOf(const Rule *rule) const { return size_t((quintptr(rule) >> 4) * quintptr(0x9e3779b97f4a7c15ULL) >> 40) & mask(); }
     void grow()
     {
         std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
         m_used = 0;
         for (const Slot &slot : old) {
             if (slot.generation != m_generation)
@@ -82,6 +84,7 @@ private:
     }
 
     std::vector<Slot> m_slots;
+    size_t m_mask = InitialSlots - 1;
     size_t m_used = 0;
     quint32 m_generation = 1;
 };

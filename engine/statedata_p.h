@@ -62,28 +62,48 @@ public:
         : m_incoming(std::move(incoming))
         , m_base(StateData::get(m_incoming))
         , m_kept(m_base->size())
+        , m_top(&m_base->stack()[m_kept - 1])
     {
     }
+    // The top entry may point into the entries held inline.
+    Q_DISABLE_COPY_MOVE(WorkingState)
 
-    const Context *topContext() const { return m_pushed.isEmpty() ? m_base->stack()[m_kept - 1].context : m_pushed.last().context; }
-    const QStringList &topCaptures() const { return m_pushed.isEmpty() ? m_base->stack()[m_kept - 1].captures : m_pushed.last().captures; }
+    // Asked for at every pass of the loop: kept at hand rather than found.
+    const Context *topContext() const { return m_top->context; }
+    const QStringList &topCaptures() const { return m_top->captures; }
 
-    bool applySwitch(const ContextChange &change, QStringList &&captures)
+    // Most rules stay, push one context or pop one this line pushed: those
+    // cases are kept where the loop can inline them.
+    Q_ALWAYS_INLINE bool applySwitch(const ContextChange &change, QStringList &&captures)
     {
-        if (change.popCount() <= 0 && !change.target())
-            return true;
-        const bool popped = pop(change.popCount());
-        if (change.target()) {
-            push(change.target(), std::move(captures));
+        const int popCount = change.popCount();
+        if (popCount <= 0) {
+            if (!change.target())
+                return true;
+            if (popCount == 0 && m_pushed.size() < m_pushed.capacity() && size() < StateData::MaxDepth) {
+                m_top = &m_pushed.emplace_back(change.target(), std::move(captures));
+                return true;
+            }
+        } else if (popCount == 1 && !change.target() && !m_pushed.isEmpty()) {
+            // The bottom entry is never among the pushed ones.
+            m_pushed.removeLast();
+            updateTop();
             return true;
         }
-        return popped;
+        return switchContext(change, std::move(captures));
     }
+
+    // What the line did to the stack: it kept the first kept() entries of
+    // the incoming one, then pushed pushed().
+    const State &incoming() const { return m_incoming; }
+    qsizetype kept() const { return m_kept; }
+    const StateData::Stack &pushed() const { return m_pushed; }
+    bool isUnchanged() const { return m_pushed.isEmpty() && m_kept == m_base->size(); }
 
     // The state for the next line: the incoming one when the stack is as it came.
     State result(quint64 definitionId)
     {
-        if (m_pushed.isEmpty() && m_kept == m_base->size())
+        if (isUnchanged())
             return m_incoming;
         State state;
         StateData *data = StateData::reset(state);
@@ -110,19 +130,41 @@ public:
             m_pushed.clear();
             m_kept = keep;
         }
+        updateTop();
         return popCount < size;
     }
     void push(const Context *context, QStringList &&captures)
     {
         if (size() >= StateData::MaxDepth)
             return;
-        m_pushed.emplace_back(StackEntry{context, std::move(captures)});
+        m_top = &m_pushed.emplace_back(context, std::move(captures));
     }
 
 private:
+    Q_NEVER_INLINE bool switchContext(const ContextChange &change, QStringList &&captures)
+    {
+        bool popped = true;
+        if (change.popCount() == 1 && !m_pushed.isEmpty()) {
+            // The common single pop of an entry this line pushed; the bottom entry is never among those.
+            m_pushed.removeLast();
+            updateTop();
+        } else {
+            popped = pop(change.popCount());
+        }
+        if (change.target()) {
+            push(change.target(), std::move(captures));
+            return true;
+        }
+        return popped;
+    }
+
+    void updateTop() { m_top = m_pushed.isEmpty() ? &m_base->stack()[m_kept - 1] : &m_pushed.last(); }
+
     State m_incoming;
     const StateData *m_base;
     qsizetype m_kept;
     StateData::Stack m_pushed;
+    // The entry on top of the stack, in m_pushed or in the incoming stack.
+    const StackEntry *m_top;
 };
 }

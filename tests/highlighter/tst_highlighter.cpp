@@ -516,6 +516,23 @@ private Q_SLOTS:
         QCOMPARE(StateData::get(reached), StateData::get(comment));
     }
 
+    void repeatedChangeAfterCanonicalReset()
+    {
+        Recorder highlighter;
+        const Definition curly = fixture(QStringLiteral("HL Curly"));
+        highlighter.setDefinition(curly);
+        const State start = highlighter.line(u"code", State());
+        const State first = highlighter.line(u"/* open", start);
+        QCOMPARE(StateData::get(highlighter.line(u"/* again", start)), StateData::get(first));
+        // Once the set starts over, the state kept before is not handed out again.
+        DefinitionData::get(curly)->clearCanonicalStates();
+        const State later = highlighter.line(u"/* open", start);
+        QVERIFY(later == first);
+        QVERIFY(StateData::get(later) != StateData::get(first));
+        QVERIFY(StateData::get(later)->canonical);
+        QCOMPARE(StateData::get(highlighter.line(u"/* again", start)), StateData::get(later));
+    }
+
     void stateOfAnotherDefinition()
     {
         Recorder loops;
