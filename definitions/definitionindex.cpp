@@ -179,6 +179,16 @@ private:
         return false;
     }
 
+    // A floating-point number from the bits of its encoding.
+    template<typename Number, typename Bits>
+    static double numberFromBits(quint64 bits)
+    {
+        const Bits raw = Bits(bits);
+        Number number;
+        std::memcpy(&number, &raw, sizeof raw);
+        return double(number);
+    }
+
     static bool readSimple(int info, quint64 bits, IndexValue &value)
     {
         switch (info) {
@@ -187,22 +197,14 @@ private:
         case 21:
             value.kind = IndexValue::True;
             return true;
-        case 25: {
-            const quint16 half = quint16(bits);
-            qfloat16 number;
-            std::memcpy(&number, &half, sizeof half);
-            value.number = double(number);
+        case 25:
+            value.number = numberFromBits<qfloat16, quint16>(bits);
             break;
-        }
-        case 26: {
-            const quint32 single = quint32(bits);
-            float number;
-            std::memcpy(&number, &single, sizeof single);
-            value.number = double(number);
+        case 26:
+            value.number = numberFromBits<float, quint32>(bits);
             break;
-        }
         case 27:
-            std::memcpy(&value.number, &bits, sizeof bits);
+            value.number = numberFromBits<double, quint64>(bits);
             break;
         default:
             return false;
