@@ -314,6 +314,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         SkipTable &ruleSkipTable = nested ? nestedSkipTable.emplace() : d->m_skipTable;
         d->m_skipTableInUse = true;
         ruleSkipTable.clear();
+        KeywordSkips keywordSkips;
         QStringList skipTableCaptures;
         WordAtOffset wordAtOffset;
 
@@ -343,37 +344,53 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 if (!plain && !triedAt(*rule, text, offset, firstNonSpace))
                     continue;
 
-                SkipTable::Entry *stored = nullptr;
-                int skipOffset = 0;
-                if (rule->reportsSkipOffset()) {
-                    // Its match could only start later, where it is tried anyway
-                    // (known only of expressions, never of dynamic ones).
-                    if (rule->searchesPast(text[offset]))
+                RuleMatch match(offset);
+                if (candidate.shortcut != RuleShortcut::None) {
+                    match.offset = shortcutEnd(candidate.shortcut, text, offset);
+                } else if (candidate.isKeyword) {
+                    // Neither dynamic nor searching past anything.
+                    if (keywordSkips.skips(rule, offset, ruleSkipTable))
                         continue;
-                    // Skip offsets of dynamic rules hold only for the captures they were found with.
-                    if (rule->isDynamic() && skipTableCaptures != captures)
-                        ruleSkipTable.clear();
-                    stored = &ruleSkipTable.entryFor(rule);
-                    skipOffset = stored->offset;
-                    if (skipOffset < 0 || skipOffset > offset)
+                    const auto *keywordRule = static_cast<const KeywordListRule *>(rule);
+                    const KeywordListRule::WordMatch word = candidate.keywordBit >= 0
+                        ? keywordRule->matchInIndex(text, offset, wordAtOffset, context->keywordIndex(), candidate.keywordBit, candidate.wordClass)
+                        : keywordRule->matchWord(text, offset);
+                    if (!word.listed) {
+                        if (word.end > offset)
+                            keywordSkips.failed(rule, word.end, ruleSkipTable);
+                        continue;
+                    }
+                    match.offset = word.end;
+                } else {
+                    SkipTable::Entry *stored = nullptr;
+                    int skipOffset = 0;
+                    if (rule->reportsSkipOffset()) {
+                        // Its match could only start later, where it is tried anyway
+                        // (known only of expressions, never of dynamic ones).
+                        if (rule->searchesPast(text[offset]))
+                            continue;
+                        // Skip offsets of dynamic rules hold only for the captures they were found with.
+                        if (rule->isDynamic() && skipTableCaptures != captures) {
+                            ruleSkipTable.clear();
+                            keywordSkips.clear();
+                        }
+                        stored = &ruleSkipTable.entryFor(rule);
+                        skipOffset = stored->offset;
+                        if (skipOffset < 0 || skipOffset > offset)
+                            continue;
+                    }
+
+                    // A search from before the offset may already have found the match here.
+                    match = stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd) : rule->matchAt(text, offset, captures, cache);
+
+                    if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
+                        *stored = SkipTable::Entry{match.skipOffset, match.skipMatchEnd};
+                        if (rule->isDynamic())
+                            skipTableCaptures = captures;
+                    }
+                    if (match.offset <= offset)
                         continue;
                 }
-
-                // A search from before the offset may already have found the match here.
-                RuleMatch match = candidate.shortcut != RuleShortcut::None ? RuleMatch(shortcutEnd(candidate.shortcut, text, offset))
-                    : stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd)
-                    : rule->type() == Rule::Type::Keyword
-                    ? static_cast<const KeywordListRule *>(rule)->matchWord(text, offset, wordAtOffset, &context->keywordIndex(), candidate.keywordBit)
-                    : rule->matchAt(text, offset, captures, cache);
-
-                if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
-                    *stored = SkipTable::Entry{match.skipOffset, match.skipMatchEnd};
-                    if (rule->isDynamic())
-                        skipTableCaptures = captures;
-                }
-
-                if (match.offset <= offset)
-                    continue;
 
                 if (plain) {
                     ws.applySwitch(rule->context(), std::move(match.captures));

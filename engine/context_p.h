@@ -60,9 +60,13 @@ public:
     bool indentationBasedFoldingEnabled() const { return m_indentationBasedFolding; }
 
     // A rule to try, with its bit in the context's keyword index (-1: none).
+    // Keyword rules of the index with equal delimiters share a word class,
+    // so they share the scan of a word.
     struct Candidate {
         const Rule *rule;
-        int keywordBit;
+        qint8 keywordBit;
+        qint8 wordClass;
+        bool isKeyword;
         RuleShortcut shortcut;
     };
 

@@ -227,17 +227,29 @@ void Context::buildDispatch() const
     m_buckets.clear();
     m_buckets.emplace_back();
     m_keywordIndex = std::make_unique<KeywordIndex>();
-    std::vector<int> keywordBits;
-    int nextBit = 0;
+    std::vector<qint8> keywordBits;
+    std::vector<qint8> wordClasses;
+    std::vector<const DelimiterSet *> classDelimiters;
     for (const auto &rule : m_rules) {
         rule->prepareDispatch();
         int bit = -1;
-        if (rule->type() == Rule::Type::Keyword && nextBit < KeywordIndex::MaxRules) {
+        int wordClass = -1;
+        if (rule->type() == Rule::Type::Keyword && int(classDelimiters.size()) < KeywordIndex::MaxRules) {
             const auto *keywordRule = static_cast<const KeywordListRule *>(rule.get());
-            bit = nextBit++;
+            bit = int(classDelimiters.size());
             m_keywordIndex->add(keywordRule->keywordList(), keywordRule->caseSensitivity(), bit);
+            // Compared once here instead of at every word.
+            wordClass = bit;
+            for (int earlier = 0; earlier < bit; ++earlier) {
+                if (*classDelimiters[size_t(earlier)] == keywordRule->delimiters()) {
+                    wordClass = earlier;
+                    break;
+                }
+            }
+            classDelimiters.push_back(&keywordRule->delimiters());
         }
-        keywordBits.push_back(bit);
+        keywordBits.push_back(qint8(bit));
+        wordClasses.push_back(qint8(wordClass));
     }
     for (int slot = 0; slot <= 128; ++slot) {
         // Slot 128 stands for every non-ASCII character.
@@ -247,11 +259,12 @@ void Context::buildDispatch() const
             const Rule *rule = m_rules[i].get();
             // An expression that searches past c is passed over there by the loop anyway.
             if (rule->canStartWith(c) && !(rule->reportsSkipOffset() && !rule->isDynamic() && rule->searchesPast(c)))
-                selection.push_back(Candidate{rule, keywordBits[i], slot < 128 ? rule->shortcutAt(char16_t(slot)) : RuleShortcut::None});
+                selection.push_back(Candidate{rule, keywordBits[i], wordClasses[i], rule->type() == Rule::Type::Keyword,
+                                              slot < 128 ? rule->shortcutAt(char16_t(slot)) : RuleShortcut::None});
         }
         auto it = std::find_if(m_buckets.begin(), m_buckets.end(), [&](const std::vector<Candidate> &bucket) {
             return std::equal(bucket.begin(), bucket.end(), selection.begin(), selection.end(), [](const Candidate &a, const Candidate &b) {
-                return a.rule == b.rule && a.keywordBit == b.keywordBit && a.shortcut == b.shortcut;
+                return a.rule == b.rule && a.keywordBit == b.keywordBit && a.wordClass == b.wordClass && a.shortcut == b.shortcut;
             });
         });
         if (it == m_buckets.end())

@@ -23,14 +23,14 @@ inline quint64 lengthBit(qsizetype length)
 inline char32_t foldedUnit(char16_t u)
 {
     if (u < 128)
-        return u >= u'A' && u <= u'Z' ? char32_t(u + 32) : char32_t(u);
+        return char32_t(u) + (char16_t(u - u'A') < 26 ? 32 : 0);
     if (QChar::isSurrogate(u))
         return 0xFFFF;
     return QChar::toCaseFolded(char32_t(u));
 }
 
 // The length and the units at both ends: cheap, and enough to tell most words apart.
-size_t wordHash(QStringView word, Qt::CaseSensitivity caseSensitivity)
+Q_ALWAYS_INLINE size_t wordHash(QStringView word, Qt::CaseSensitivity caseSensitivity)
 {
     const qsizetype n = word.size();
     if (n == 0)
@@ -196,14 +196,8 @@ void KeywordIndex::insert(Table &table, const Slot &slot, Qt::CaseSensitivity ca
     }
 }
 
-quint64 KeywordIndex::rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &wordHashed) const
+inline quint64 KeywordIndex::find(const Table &table, QStringView word, size_t hash, Qt::CaseSensitivity caseSensitivity)
 {
-    const Table &table = m_tables[caseSensitivity];
-    if (!(table.lengths & lengthBit(word.size())))
-        return 0;
-    if (!wordHashed)
-        wordHashed = wordHash(word, caseSensitivity);
-    const size_t hash = *wordHashed;
     const size_t mask = table.entries.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = table.entries[i];
@@ -212,5 +206,23 @@ quint64 KeywordIndex::rulesHolding(QStringView word, Qt::CaseSensitivity caseSen
         if (slot.hash == hash && sameWord(slot.word, word, caseSensitivity))
             return slot.rules;
     }
+}
+
+quint64 KeywordIndex::rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity) const
+{
+    const Table &table = m_tables[caseSensitivity];
+    if (!(table.lengths & lengthBit(word.size())))
+        return 0;
+    return find(table, word, wordHash(word, caseSensitivity), caseSensitivity);
+}
+
+quint64 KeywordIndex::rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &wordHashed) const
+{
+    const Table &table = m_tables[caseSensitivity];
+    if (!(table.lengths & lengthBit(word.size())))
+        return 0;
+    if (!wordHashed)
+        wordHashed = wordHash(word, caseSensitivity);
+    return find(table, word, *wordHashed, caseSensitivity);
 }
 }

@@ -22,7 +22,9 @@ public:
 
     // Rule bit is the next index; its list's words are added under caseSensitivity.
     void add(const KeywordList &list, Qt::CaseSensitivity caseSensitivity, int bit);
-    // Bit k set: rule k's list holds word. hash as for KeywordList::contains.
+    // Bit k set: rule k's list holds word.
+    quint64 rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity) const;
+    // The same, with the word's hash taken from hash or computed into it.
     quint64 rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &hash) const;
 
 private:
@@ -37,6 +39,7 @@ private:
         quint64 lengths = 0;
     };
     static void insert(Table &table, const Slot &slot, Qt::CaseSensitivity caseSensitivity);
+    static quint64 find(const Table &table, QStringView word, size_t hash, Qt::CaseSensitivity caseSensitivity);
 
     // By Qt::CaseSensitivity.
     Table m_tables[2];

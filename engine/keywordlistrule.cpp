@@ -35,41 +35,40 @@ std::shared_ptr<Rule> KeywordListRule::create(DefinitionData &definition, const 
 
 RuleMatch KeywordListRule::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
 {
-    WordAtOffset word;
-    return matchWord(text, offset, word);
+    const WordMatch word = matchWord(text, offset);
+    if (word.listed)
+        return word.end;
+    // A word that failed at its start is not tried again from inside it.
+    return word.end > offset ? RuleMatch(offset, word.end) : RuleMatch(offset);
 }
 
-RuleMatch KeywordListRule::lookUpWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex *index, int keywordBit) const
+KeywordListRule::WordMatch KeywordListRule::matchWord(QStringView text, int offset) const
 {
-    if (word.offset != offset || (word.delimiters != &m_delimiters && !(*word.delimiters == m_delimiters))) {
-        const int n = int(text.size());
-        int end = offset;
-        while (end < n && !m_delimiters.contains(text[end]))
-            ++end;
-        word.offset = offset;
-        word.delimiters = &m_delimiters;
-        word.end = end;
-        word.hash[0].reset();
-        word.hash[1].reset();
-        word.index = nullptr;
-    }
-    if (word.end == offset)
-        return offset;
-    const QStringView found = text.sliced(offset, word.end - offset);
-    bool listed;
-    if (index && keywordBit >= 0) {
-        if (word.index != index) {
-            word.index = index;
-            word.rules[0].reset();
-            word.rules[1].reset();
-        }
-        std::optional<quint64> &rules = word.rules[m_caseSensitivity];
-        if (!rules)
-            rules = index->rulesHolding(found, m_caseSensitivity, word.hash[m_caseSensitivity]);
-        listed = (*rules >> keywordBit) & 1;
-    } else {
-        listed = m_keywordList->contains(found, m_caseSensitivity, word.hash[m_caseSensitivity]);
-    }
-    return wordResult(offset, word.end, listed);
+    const int end = wordEnd(text, offset);
+    return {end, end > offset && m_keywordList->contains(text.sliced(offset, end - offset), m_caseSensitivity)};
+}
+
+int KeywordListRule::wordEnd(QStringView text, int offset) const
+{
+    const int n = int(text.size());
+    int end = offset;
+    while (end < n && !m_delimiters.contains(text[end]))
+        ++end;
+    return end;
+}
+
+void KeywordListRule::scanWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex &index, int wordClass) const
+{
+    word.offset = offset;
+    word.wordClass = wordClass;
+    word.index = &index;
+    word.end = wordEnd(text, offset);
+    word.looked = 0;
+}
+
+void KeywordListRule::lookUp(QStringView text, int offset, WordAtOffset &word) const
+{
+    word.rules[m_caseSensitivity] = word.index->rulesHolding(text.sliced(offset, word.end - offset), m_caseSensitivity);
+    word.looked |= 1 << m_caseSensitivity;
 }
 }

@@ -3,24 +3,22 @@
 #include "delimiterset_p.h"
 #include "rule_p.h"
 
-#include <optional>
-
 namespace Velloram
 {
 class KeywordIndex;
 class KeywordList;
 
 // The word at one offset of a line, scanned once for all the keyword rules
-// with equal delimiters that the loop tries there, with its hashes.
+// of a context that share its delimiters, with the rules of the context's
+// index holding it.
 struct WordAtOffset {
     int offset = -1;
-    const DelimiterSet *delimiters = nullptr;
-    int end = 0;
-    // By Qt::CaseSensitivity, filled on first need.
-    std::optional<size_t> hash[2];
-    // The rules of index that hold the word, by Qt::CaseSensitivity.
+    int wordClass = -1;
     const KeywordIndex *index = nullptr;
-    std::optional<quint64> rules[2];
+    int end = 0;
+    // Bit cs of looked set: rules[cs] holds the lookup under Qt::CaseSensitivity cs.
+    int looked = 0;
+    quint64 rules[2] = {0, 0};
 };
 
 // Matches the word at the offset when it is in a keyword list.
@@ -29,18 +27,29 @@ class KeywordListRule final : public Rule
 public:
     KeywordListRule(const DelimiterSet &delimiters, const KeywordList *keywordList, Qt::CaseSensitivity caseSensitivity);
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
-    // matchAt, reusing word when it was scanned at offset with equal delimiters;
-    // with keywordBit >= 0 the word is looked up in the context's index.
-    RuleMatch matchWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex *index = nullptr, int keywordBit = -1) const
+    // The end of the word at an offset (the offset itself when a delimiter is
+    // there) and whether the list holds it.
+    struct WordMatch {
+        int end;
+        bool listed;
+    };
+    WordMatch matchWord(QStringView text, int offset) const;
+    // matchWord for the rule with bit in the context's index, whose delimiters
+    // are those of every rule with the same wordClass there: what word holds
+    // for that class at offset is reused.
+    WordMatch matchInIndex(QStringView text, int offset, WordAtOffset &word, const KeywordIndex &index, int bit, int wordClass) const
     {
-        // The rules after the first at an offset find everything in word.
-        if (keywordBit >= 0 && word.offset == offset && word.index == index && word.end > offset && word.rules[m_caseSensitivity]
-            && (word.delimiters == &m_delimiters || *word.delimiters == m_delimiters))
-            return wordResult(offset, word.end, (*word.rules[m_caseSensitivity] >> keywordBit) & 1);
-        return lookUpWord(text, offset, word, index, keywordBit);
+        if (word.offset != offset || word.wordClass != wordClass || word.index != &index)
+            scanWord(text, offset, word, index, wordClass);
+        if (word.end == offset)
+            return {offset, false};
+        if (!(word.looked & (1 << m_caseSensitivity)))
+            lookUp(text, offset, word);
+        return {word.end, bool((word.rules[m_caseSensitivity] >> bit) & 1)};
     }
 
     const KeywordList &keywordList() const { return *m_keywordList; }
+    const DelimiterSet &delimiters() const { return m_delimiters; }
     Qt::CaseSensitivity caseSensitivity() const { return m_caseSensitivity; }
 
     // Null when the list is unknown (reported) or empty.
@@ -48,9 +57,9 @@ public:
                                         const DelimiterSet &delimiters);
 
 private:
-    RuleMatch lookUpWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex *index, int keywordBit) const;
-    // A word that failed at its start is not tried again from inside it.
-    static RuleMatch wordResult(int offset, int end, bool listed) { return listed ? RuleMatch(end) : RuleMatch(offset, end); }
+    int wordEnd(QStringView text, int offset) const;
+    void scanWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex &index, int wordClass) const;
+    void lookUp(QStringView text, int offset, WordAtOffset &word) const;
 
     DelimiterSet m_delimiters;
     const KeywordList *m_keywordList;

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <vector>
 
 namespace Velloram
@@ -87,5 +88,73 @@ private:
     size_t m_mask = InitialSlots - 1;
     size_t m_used = 0;
     quint32 m_generation = 1;
+};
+
+// The skip offsets of keyword rules for one line, kept mostly out of the
+// table. A keyword rule only ever stores the end of the word it failed at,
+// later than where it failed, and offsets never go back within a line: an
+// entry at or before the offset is as good as none. So the failures at the
+// latest offset are kept aside, and they reach the table only when the loop
+// moves on to an offset still inside one of their words. Failures at the
+// offset itself need no check: a keyword rule tried again there fails again.
+class KeywordSkips
+{
+public:
+    // Whether rule failed at an earlier offset on a word that reaches past offset.
+    bool skips(const Rule *rule, int offset, SkipTable &table)
+    {
+        if (offset != m_offset)
+            moveTo(offset, table);
+        return offset < m_tableEnd && table.entryFor(rule).offset > offset;
+    }
+
+    // rule failed at the offset of the last call of skips, on a word ending at end.
+    void failed(const Rule *rule, int end, SkipTable &table)
+    {
+        if (m_count == Capacity)
+            flush(table);
+        m_failures[m_count++] = Failure{rule, end};
+        m_end = std::max(m_end, end);
+    }
+
+    // With SkipTable::clear.
+    void clear()
+    {
+        m_count = 0;
+        m_end = 0;
+        m_tableEnd = 0;
+    }
+
+private:
+    struct Failure {
+        const Rule *rule;
+        int end;
+    };
+    static constexpr int Capacity = 16;
+
+    void moveTo(int offset, SkipTable &table)
+    {
+        if (offset < m_end)
+            flush(table);
+        m_count = 0;
+        m_end = 0;
+        m_offset = offset;
+    }
+    void flush(SkipTable &table)
+    {
+        for (int i = 0; i < m_count; ++i) {
+            SkipTable::Entry &entry = table.entryFor(m_failures[i].rule);
+            entry = SkipTable::Entry{std::max(entry.offset, m_failures[i].end), 0};
+            m_tableEnd = std::max(m_tableEnd, m_failures[i].end);
+        }
+        m_count = 0;
+    }
+
+    Failure m_failures[Capacity];
+    int m_count = 0;
+    int m_offset = -1;
+    // The latest end among the failures kept aside, and among those in the table.
+    int m_end = 0;
+    int m_tableEnd = 0;
 };
 }
