@@ -1,5 +1,7 @@
 #include "asciimatcher_p.h"
 
+#include "patternfacts_p.h"
+
 #include <algorithm>
 #include <bitset>
 #include <limits>
@@ -42,9 +44,15 @@ bool holdsLazyRepeat(const PatternNode &node)
     return (node.kind == Kind::Repeat && node.greed == Greed::Lazy) || std::any_of(node.children.begin(), node.children.end(), holdsLazyRepeat);
 }
 
+// Captures are kept for back-references to groups 1 to 9 only.
+constexpr int MaxGroup = 9;
+
 bool runnable(const PatternNode &node)
 {
-    if ((node.kind == Kind::Unit && node.inexact) || node.kind == Kind::BackReference)
+    if (node.kind == Kind::Unit && node.inexact)
+        return false;
+    // Caseless back-references compare by case folding, which is not done here.
+    if (node.kind == Kind::BackReference && (node.group <= 0 || node.group > MaxGroup || node.inexact))
         return false;
     // PCRE2's JIT passes over some matches of an atomic group that holds a
     // lazy repeat: it finds none for (?>a+?)b on "aab". The engine's answer
@@ -55,6 +63,35 @@ bool runnable(const PatternNode &node)
     if (node.kind == Kind::Repeat && node.max > 1 && canMatchEmpty(node.children.front()))
         return false;
     return std::all_of(node.children.begin(), node.children.end(), runnable);
+}
+
+bool capturesAnywhere(const PatternNode &node)
+{
+    return (node.kind == Kind::Group && node.group > 0) || std::any_of(node.children.begin(), node.children.end(), capturesAnywhere);
+}
+
+// Whether a group captures inside a sub-program (an atomic group, a
+// look-around): its choices are dropped when the sub-program succeeds, so
+// its capture could not be undone on a later backtrack.
+bool capturesInsideSub(const PatternNode &node)
+{
+    const bool sub = node.kind == Kind::AtomicGroup || (node.kind == Kind::Repeat && node.greed == Greed::Possessive) || node.isZeroWidth();
+    if (sub && std::any_of(node.children.begin(), node.children.end(), capturesAnywhere))
+        return true;
+    return std::any_of(node.children.begin(), node.children.end(), capturesInsideSub);
+}
+
+// Whether a back-reference lies inside the group it names. The engine then
+// reads the group's capture of the iteration before, while the start saved
+// here is already the one of the group's running iteration.
+bool referencesOpenGroup(const PatternNode &node, quint32 openGroups = 0)
+{
+    if (node.kind == Kind::BackReference)
+        return node.group > 0 && node.group < 32 && (openGroups >> node.group) & 1;
+    if (node.kind == Kind::Group && node.group > 0 && node.group < 32)
+        openGroups |= 1u << node.group;
+    return std::any_of(node.children.begin(), node.children.end(),
+                       [openGroups](const PatternNode &child) { return referencesOpenGroup(child, openGroups); });
 }
 
 // Whether every match of node begins with the anchor.
@@ -89,10 +126,12 @@ inline bool isWordUnit(char16_t u)
 // instruction that runs it goes on at next.
 struct AsciiMatcher::Instruction {
     enum class Op : quint8 {
+        // The two that cost no step come first, so that one comparison passes both by.
+        Jump,
+        Save, // the position into capture slot min
         Unit,
         Units, // a single-unit repeat, min to max times, greed as given
         Split, // go on at target, and at other when that fails
-        Jump,
         Atomic, // the first way the sub-program at target matches
         LookAhead,
         NegativeLookAhead,
@@ -103,6 +142,7 @@ struct AsciiMatcher::Instruction {
         SubjectStart,
         SearchStart,
         SubjectEnd,
+        BackReference, // what group min captured, again
         Succeed,
     };
     Op op;
@@ -139,23 +179,26 @@ using Op = Instruction::Op;
 // Where to go on when what was tried fails: a plain resumption, or the next
 // count of a single-unit repeat.
 struct Choice {
-    enum class Kind : quint8 { Resume, FewerUnits, MoreUnits } kind;
+    enum class Kind : quint8 { Resume, FewerUnits, MoreUnits, RestoreSlot } kind;
     int pc;
     int pos;
-    // FewerUnits: the shortest end; MoreUnits: the units taken so far.
+    // FewerUnits: the shortest end; MoreUnits: the units taken so far;
+    // RestoreSlot: the capture slot that held pos before.
     int bound;
 };
 
 class Run
 {
 public:
-    Run(const std::vector<Instruction> &program, const std::vector<AsciiMatcher::Behind> &behinds, QStringView text, int searchStart)
+    Run(const std::vector<Instruction> &program, const std::vector<AsciiMatcher::Behind> &behinds, QStringView text, int searchStart, bool saves)
         : m_program(program.data())
         , m_behinds(behinds.data())
         , m_units(text.utf16())
         , m_size(int(text.size()))
         , m_searchStart(searchStart)
     {
+        if (saves)
+            std::fill(std::begin(m_slots), std::end(m_slots), -1);
     }
 
     bool aborted() const { return m_aborted; }
@@ -167,9 +210,16 @@ public:
         const int base = m_top;
         for (;;) {
             const Instruction &in = m_program[pc];
-            // Jumps only join paths: they cost no step.
-            if (in.op == Op::Jump) {
-                pc = in.target;
+            // Jumps only join paths, saves only note a position: they cost no step.
+            if (in.op <= Op::Save) {
+                if (in.op == Op::Jump) {
+                    pc = in.target;
+                    continue;
+                }
+                if (!push(Choice::Kind::RestoreSlot, 0, m_slots[in.min], in.min))
+                    return false;
+                m_slots[in.min] = pos;
+                ++pc;
                 continue;
             }
             if (!step())
@@ -201,7 +251,7 @@ public:
                 pc = target ? in.target : in.other;
                 break;
             }
-            case Op::Jump: // taken before the switch
+            case Op::Jump:
                 break;
             case Op::Atomic: {
                 int subEnd = 0;
@@ -254,6 +304,17 @@ public:
                 }
                 ++pc;
                 break;
+            case Op::Save: // taken before the switch
+                break;
+            case Op::BackReference: {
+                // A group that took no part in the match matches nothing, not even nothing.
+                const int from = m_slots[2 * in.min];
+                const int to = m_slots[2 * in.min + 1];
+                ok = from >= 0 && to >= from && pos + (to - from) <= m_size && std::equal(m_units + from, m_units + to, m_units + pos);
+                pos += to - from;
+                ++pc;
+                break;
+            }
             case Op::Succeed:
                 end = pos;
                 m_top = base;
@@ -267,11 +328,13 @@ public:
     }
 
 private:
+    // Every other reason to give up is checked where it arises.
     bool step()
     {
-        if (++m_steps > MaxSteps)
-            m_aborted = true;
-        return !m_aborted;
+        if (++m_steps <= MaxSteps)
+            return true;
+        m_aborted = true;
+        return false;
     }
 
     bool push(Choice::Kind kind, int pc, int pos, int bound)
@@ -349,9 +412,14 @@ private:
     bool backtrack(int base, int &pc, int &pos)
     {
         while (m_top > base) {
+            Choice &choice = m_choices[m_top - 1];
+            if (choice.kind == Choice::Kind::RestoreSlot) {
+                m_slots[choice.bound] = choice.pos;
+                --m_top;
+                continue;
+            }
             if (!step())
                 return false;
-            Choice &choice = m_choices[m_top - 1];
             switch (choice.kind) {
             case Choice::Kind::Resume:
                 pc = choice.pc;
@@ -364,6 +432,8 @@ private:
                 if (pos == choice.bound)
                     --m_top;
                 return true;
+            case Choice::Kind::RestoreSlot: // undone before the switch
+                break;
             case Choice::Kind::MoreUnits: {
                 // The repeat is the instruction before the one the choice goes on at.
                 const Instruction &repeat = m_program[choice.pc - 1];
@@ -394,16 +464,18 @@ private:
     bool m_aborted = false;
     int m_top = 0;
     Choice m_choices[MaxChoices];
+    // Start and end of each group's capture, -1 while it has none.
+    int m_slots[2 * (MaxGroup + 1)];
 };
 
-// Turns a tree into instructions; fails on programs beyond MaxProgramSize
-// and on back-references, which it has no instruction for.
+// Turns a tree into instructions; fails on programs beyond MaxProgramSize.
 class Compiler
 {
 public:
-    Compiler(std::vector<Instruction> &program, std::vector<AsciiMatcher::Behind> &behinds)
+    Compiler(std::vector<Instruction> &program, std::vector<AsciiMatcher::Behind> &behinds, bool saveCaptures)
         : m_program(program)
         , m_behinds(behinds)
+        , m_saveCaptures(saveCaptures)
     {
     }
 
@@ -549,9 +621,11 @@ private:
             case Op::NotWordBoundary:
             case Op::SubjectStart:
             case Op::SearchStart:
+            case Op::Save:
                 ++pc;
                 break;
             case Op::SubjectEnd:
+            case Op::BackReference: // anything, maybe nothing
             case Op::Succeed:
                 mayBeEmpty = true;
                 return;
@@ -628,6 +702,12 @@ private:
             emitAlternation(node);
             return;
         case Kind::Group:
+            if (m_saveCaptures && node.group > 0 && node.group <= MaxGroup) {
+                m_program[add(Op::Save)].min = 2 * node.group;
+                emitNode(node.children.front());
+                m_program[add(Op::Save)].min = 2 * node.group + 1;
+                return;
+            }
             emitNode(node.children.front());
             return;
         case Kind::AtomicGroup:
@@ -654,7 +734,7 @@ private:
             add(anchor(node.kind));
             return;
         case Kind::BackReference:
-            m_failed = true;
+            m_program[add(Op::BackReference)].min = node.group;
             return;
         }
     }
@@ -755,6 +835,8 @@ private:
 
     std::vector<Instruction> &m_program;
     std::vector<AsciiMatcher::Behind> &m_behinds;
+    // Only back-references read captures.
+    bool m_saveCaptures;
     bool m_failed = false;
 };
 }
@@ -763,8 +845,12 @@ std::unique_ptr<AsciiMatcher> AsciiMatcher::create(PatternNode tree, const UnitS
 {
     if (!runnable(tree) || !lookBehindsFixed(tree))
         return nullptr;
+    const bool saveCaptures = tree.contains(Kind::BackReference);
+    if (saveCaptures && (capturesInsideSub(tree) || referencesOpenGroup(tree)))
+        return nullptr;
     std::unique_ptr<AsciiMatcher> matcher(new AsciiMatcher(std::move(tree), start));
-    if (!Compiler(matcher->m_program, matcher->m_behinds).compile(matcher->m_tree))
+    matcher->m_savesCaptures = saveCaptures;
+    if (!Compiler(matcher->m_program, matcher->m_behinds, saveCaptures).compile(matcher->m_tree))
         return nullptr;
     matcher->findLeadingRun();
     return matcher;
@@ -797,8 +883,15 @@ AsciiMatcher::AsciiMatcher(PatternNode tree, const UnitSet *start)
     , m_onlyAtSubjectStart(beginsWith(m_tree, Kind::SubjectStart))
     , m_startKnown(start != nullptr)
 {
-    if (start)
+    if (start) {
         m_start = *start;
+        if (!m_start.nonAscii && m_start.ascii.count() <= std::size(m_startUnits)) {
+            for (char16_t u = 0; u < 128; ++u) {
+                if (m_start.ascii[u])
+                    m_startUnits[m_startCount++] = u;
+            }
+        }
+    }
     if (m_tree.kind == Kind::Sequence && !m_tree.children.empty()) {
         const PatternNode &first = m_tree.children.front();
         if (first.kind == Kind::WordBoundary) {
@@ -822,14 +915,24 @@ AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &st
     const int size = int(text.size());
     if (m_onlyAtSubjectStart && offset > 0)
         return Outcome::NoMatch;
-    Run run(m_program, m_behinds, text, offset);
+    Run run(m_program, m_behinds, text, offset, m_savesCaptures);
     const char16_t *units = text.utf16();
     // An anchored expression has one place to start.
     const int lastStart = m_onlyAtSearchStart || m_onlyAtSubjectStart ? offset : size;
+    const bool scanForStarts = m_startCount > 0 && lastStart == size;
     for (int at = offset; at <= lastStart; ++at) {
         // A match cannot start where no match starts, nor at the end when it is never empty.
-        if (m_startKnown && (at == size || !m_start.contains(units[at])))
+        if (scanForStarts) {
+            if (at == size)
+                break;
+            if (!m_start.contains(units[at])) {
+                at = int(nextUnitOf(units, at + 1, size, m_startUnits, m_startCount));
+                if (at == size)
+                    break;
+            }
+        } else if (m_startKnown && (at == size || !m_start.contains(units[at]))) {
             continue;
+        }
         // Nor where the unit before already fails its first item: between two
         // word characters for \b, or after a printable unit outside the set
         // of (?<=[...]). Units the matcher cannot judge are left to it.

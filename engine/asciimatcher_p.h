@@ -21,9 +21,10 @@ public:
 
     // Null when the tree holds what this matcher does not run: classes that
     // are not exact on ASCII, repeats of groups that can match nothing,
-    // look-behinds that are not of fixed length, back-references, atomic
-    // groups holding lazy repeats, or counted repeats of groups too large to
-    // write out.
+    // look-behinds that are not of fixed length, caseless back-references,
+    // groups that capture inside atomic groups or look-arounds of an
+    // expression with back-references, atomic groups holding lazy repeats,
+    // or counted repeats of groups too large to write out.
     // start, when known, holds every unit a match can start with.
     static std::unique_ptr<AsciiMatcher> create(PatternNode tree, const UnitSet *start);
 
@@ -51,6 +52,10 @@ private:
     bool m_onlyAtSubjectStart;
     bool m_startKnown;
     UnitSet m_start;
+    // m_start as a short list of ASCII units, when it is one, for a scan
+    // that compares several units at a time.
+    char16_t m_startUnits[4] = {};
+    int m_startCount = 0;
     // What the first item of the pattern asks of the unit before a match:
     // a word boundary, or one unit of a set.
     enum class Before : quint8 { Anything, WordBoundary, Unit } m_before = Before::Anything;
@@ -59,6 +64,8 @@ private:
     // holding it: after a failed start at such a unit, every start inside
     // the run of the set's units that follows ends that run where it did,
     // and fails as well.
+    // Back-references read what groups captured.
+    bool m_savesCaptures = false;
     std::bitset<128> m_runStarts;
     std::bitset<128> m_runUnits;
     bool m_skipsRuns = false;

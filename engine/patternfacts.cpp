@@ -245,11 +245,103 @@ PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
                 facts.headUnits[facts.headCount++] = u;
         }
     }
+    // Common first units (an underscore, a letter) stop a scan often; the
+    // unit after them rarely matches too.
+    // The pair scan starts at the offset: a needle that may begin before it is not one for it.
+    const auto pairable = [](const Needle &needle) {
+        return needle.caseSensitivity == Qt::CaseSensitive && !needle.reachesBack && needle.literal.size() >= 2
+            && needle.literal[0].unicode() < 128 && needle.literal[1].unicode() < 128;
+    };
+    if (facts.needles.size() <= std::size(facts.headPairs) && std::all_of(facts.needles.begin(), facts.needles.end(), pairable)) {
+        facts.pairsKnown = true;
+        facts.headCount = 0;
+        for (const Needle &needle : facts.needles) {
+            const char16_t pair[2] = {needle.literal[0].unicode(), needle.literal[1].unicode()};
+            const auto known = std::find_if(facts.headPairs, facts.headPairs + facts.headCount, [&pair](const char16_t(&other)[2]) {
+                return other[0] == pair[0] && other[1] == pair[1];
+            });
+            if (known == facts.headPairs + facts.headCount) {
+                facts.headPairs[facts.headCount][0] = pair[0];
+                facts.headPairs[facts.headCount][1] = pair[1];
+                ++facts.headCount;
+            }
+        }
+    }
     return facts;
+}
+
+qsizetype nextUnitOf(const char16_t *units, qsizetype i, qsizetype size, const char16_t *list, int count)
+{
+#ifdef __SSE2__
+    for (; size - i >= 8; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        __m128i hits = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(list[0])));
+        for (int k = 1; k < count; ++k)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(list[k]))));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return i + qCountTrailingZeroBits(unsigned(mask)) / 2;
+    }
+    // The rest of a line at least a block long: its last block, without
+    // the positions before i.
+    if (i < size && size >= 8) {
+        const qsizetype base = size - 8;
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + base));
+        __m128i hits = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(list[0])));
+        for (int k = 1; k < count; ++k)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(list[k]))));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits)) & (~0u << (2 * (i - base)));
+        return mask ? base + qCountTrailingZeroBits(mask) / 2 : size;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (std::find(list, list + count, units[i]) != list + count)
+            return i;
+    }
+    return size;
 }
 
 namespace
 {
+// The first position from i on where a pair of facts.headPairs begins, or
+// size (where no pair fits either).
+qsizetype nextPair(const PatternFacts &facts, const char16_t *units, qsizetype i, qsizetype size)
+{
+#ifdef __SSE2__
+    for (; size - i >= 9; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 1));
+        __m128i hits = _mm_setzero_si128();
+        for (int k = 0; k < facts.headCount; ++k) {
+            const __m128i first = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(facts.headPairs[k][0])));
+            hits = _mm_or_si128(hits, _mm_and_si128(first, _mm_cmpeq_epi16(after, _mm_set1_epi16(short(facts.headPairs[k][1])))));
+        }
+        if (const int mask = _mm_movemask_epi8(hits))
+            return i + qCountTrailingZeroBits(unsigned(mask)) / 2;
+    }
+    // The rest of a line at least a block and a unit long: its last pairs,
+    // without the positions before i.
+    if (i + 1 < size && size >= 9) {
+        const qsizetype base = size - 9;
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + base));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + base + 1));
+        __m128i hits = _mm_setzero_si128();
+        for (int k = 0; k < facts.headCount; ++k) {
+            const __m128i first = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(facts.headPairs[k][0])));
+            hits = _mm_or_si128(hits, _mm_and_si128(first, _mm_cmpeq_epi16(after, _mm_set1_epi16(short(facts.headPairs[k][1])))));
+        }
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits)) & (~0u << (2 * (i - base)));
+        return mask ? base + qCountTrailingZeroBits(mask) / 2 : size;
+    }
+#endif
+    for (; i + 1 < size; ++i) {
+        for (int k = 0; k < facts.headCount; ++k) {
+            if (units[i] == facts.headPairs[k][0] && units[i + 1] == facts.headPairs[k][1])
+                return i;
+        }
+    }
+    return size;
+}
+
 // The first position from i on whose unit may start a needle, or size.
 qsizetype nextHead(const PatternFacts &facts, const char16_t *units, qsizetype i, qsizetype size)
 {
@@ -273,10 +365,38 @@ qsizetype nextHead(const PatternFacts &facts, const char16_t *units, qsizetype i
         ++i;
     return i;
 }
+
+// Needles are short: a call of memcmp costs more than the comparison.
+bool sameUnits(const char16_t *units, const QString &literal)
+{
+    const QChar *l = literal.constData();
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        if (units[i] != l[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+// Every needle is a case-sensitive literal starting at one of the pairs.
+bool literalsPresent(const PatternFacts &facts, QStringView text, int offset)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = nextPair(facts, units, offset, size); i < size; i = nextPair(facts, units, i + 1, size)) {
+        for (const Needle &needle : facts.needles) {
+            const qsizetype length = needle.literal.size();
+            if (i + length <= size && sameUnits(units + i, needle.literal))
+                return true;
+        }
+    }
+    return false;
+}
 }
 
 bool needlesPresent(const PatternFacts &facts, QStringView text, int offset)
 {
+    if (facts.pairsKnown)
+        return literalsPresent(facts, text, offset);
     // One pass for all needles, so that the cost is the distance to the
     // nearest one, not the line length per needle.
     const qsizetype from = facts.reachesBack && offset > 0 ? offset - 1 : offset;
@@ -295,7 +415,7 @@ bool needlesPresent(const PatternFacts &facts, QStringView text, int offset)
             if (i + length > size)
                 continue;
             const bool found = needle.caseSensitivity == Qt::CaseSensitive
-                ? std::equal(units + i, units + i + length, needle.literal.utf16())
+                ? sameUnits(units + i, needle.literal)
                 : text.sliced(i, length).compare(needle.literal, Qt::CaseInsensitive) == 0;
             if (found)
                 return true;

@@ -27,10 +27,19 @@ struct PatternFacts {
     UnitSet heads;
     bool reachesBack = false;
     // heads as a short list of ASCII units, when it is one (headCount > 0),
-    // so that a scan can compare several units at a time.
+    // so that a scan can compare several units at a time. When every needle
+    // is a case-sensitive literal of two ASCII units or more, headPairs
+    // holds the first two units of each (headCount pairs), so that the scan
+    // stops only where a pair begins.
     char16_t headUnits[4] = {};
     int headCount = 0;
+    char16_t headPairs[4][2] = {};
+    bool pairsKnown = false;
 };
+
+// The first position from i on whose unit is one of the count ASCII units
+// of list, or size.
+qsizetype nextUnitOf(const char16_t *units, qsizetype i, qsizetype size, const char16_t *list, int count);
 
 PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive);
 

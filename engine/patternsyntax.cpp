@@ -135,6 +135,8 @@ public:
 
     bool failed() const { return m_failed; }
     bool uncertain() const { return m_uncertain; }
+    // (?| numbers groups anew in each alternative: the numbers counted here do not hold.
+    bool branchReset() const { return m_branchReset; }
     bool atEnd() const { return m_i >= m_p.size(); }
 
     PatternNode alternation()
@@ -376,7 +378,10 @@ private:
             if (peek() >= u'0' && peek() <= u'9')
                 return fail();
             m_uncertain = true;
-            return node(Kind::BackReference);
+            PatternNode reference = node(Kind::BackReference);
+            reference.group = e - u'0';
+            reference.inexact = m_caseless;
+            return reference;
         }
         switch (e) {
         case u'b':
@@ -403,11 +408,15 @@ private:
             return fail();
         ++m_i;
         Kind kind = Kind::Group;
+        int number = 0;
         if (peek() == u'*')
             return fail();
+        if (peek() != u'?')
+            number = ++m_groups;
         if (peek() == u'?') {
             const char16_t k = peek(1);
             if (k == u':' || k == u'|') {
+                m_branchReset = m_branchReset || k == u'|';
                 m_i += 2;
             } else if (k == u'>') {
                 kind = Kind::AtomicGroup;
@@ -436,6 +445,7 @@ private:
         ++m_i;
         --m_depth;
         PatternNode result = node(kind);
+        result.group = number;
         result.children.push_back(std::move(inner));
         return result;
     }
@@ -550,7 +560,16 @@ private:
     int m_depth = 0;
     bool m_failed = false;
     bool m_uncertain = false;
+    int m_groups = 0;
+    bool m_branchReset = false;
 };
+
+void forgetGroupNumbers(PatternNode &node)
+{
+    node.group = 0;
+    for (PatternNode &child : node.children)
+        forgetGroupNumbers(child);
+}
 }
 
 void UnitSet::foldCase()
@@ -588,6 +607,8 @@ std::unique_ptr<PatternNode> parsePattern(QStringView pattern, bool caseInsensit
     PatternNode top = parser.alternation();
     if (parser.failed() || !parser.atEnd())
         return nullptr;
+    if (parser.branchReset())
+        forgetGroupNumbers(top);
     if (certainlyValid)
         *certainlyValid = !parser.uncertain() && lookBehindsFixed(top);
     return std::make_unique<PatternNode>(std::move(top));

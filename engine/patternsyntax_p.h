@@ -65,6 +65,9 @@ struct PatternNode {
     int min = 1;
     int max = 1;
     Greed greed = Greed::Greedy;
+    // Group: its number when it captures; BackReference: the group it
+    // names (inexact when caseless). Zero when not known.
+    int group = 0;
     std::vector<PatternNode> children;
 
     bool isZeroWidth() const { return kind >= Kind::LookAhead; }

@@ -107,8 +107,10 @@ void RegExpr::prepare() const
     }
     if (m_facts.startKnown)
         setSearchStart(m_facts.start.ascii, m_facts.start.nonAscii);
-    // Captures for the target context come only from the full engine.
-    if (tree && m_regexp.patternOptions().testFlag(QRegularExpression::DontCaptureOption))
+    // Captures for the target context come only from the full engine. A
+    // rule without a target drops them: groups that capture only for the
+    // expression's own back-references are matched here as well.
+    if (tree && (m_regexp.patternOptions().testFlag(QRegularExpression::DontCaptureOption) || !context().target()))
         m_asciiMatcher = AsciiMatcher::create(std::move(*tree), m_facts.startKnown ? &m_facts.start : nullptr);
 }
 

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 using namespace Velloram;
 
 namespace
@@ -209,11 +211,19 @@ private Q_SLOTS:
         QTest::newRow("after offset") << "ab" << "xxab" << 1 << true;
         QTest::newRow("before offset") << "ab" << "abxx" << 1 << false;
         QTest::newRow("one unit back") << "(?<=\")x" << "\"x" << 1 << true;
+        QTest::newRow("literal from one unit back") << "(?<=a)bc" << (QStringLiteral("abc") + QString(12, u'x')) << 1 << true;
         QTest::newRow("caseless") << "abc" << "xABC" << 0 << true;
         // Long lines are scanned several units at a time.
         QTest::newRow("far after offset") << "ab" << (QString(11, u'x') + QStringLiteral("ab") + QString(10, u'x')) << 0 << true;
         QTest::newRow("only before offset") << "ab" << (QStringLiteral("ab") + QString(30, u'x')) << 1 << false;
         QTest::newRow("head without needle") << "ab" << (QString(20, u'a') + QString(10, u'x')) << 0 << false;
+        // Where every needle is a literal, the scan looks for its first two units.
+        QTest::newRow("pair across blocks") << "abc" << (QString(7, u'x') + QStringLiteral("abc") + QString(10, u'x')) << 0 << true;
+        QTest::newRow("pair cut at line end") << "ab" << (QString(15, u'x') + QStringLiteral("a")) << 0 << false;
+        QTest::newRow("pair without rest") << "foo|bar" << (QStringLiteral("bax fox") + QString(20, u'x')) << 0 << false;
+        QTest::newRow("pair in the last block") << "ab" << (QString(12, u'x') + QStringLiteral("abx")) << 0 << true;
+        QTest::newRow("last block pair before offset") << "ab" << (QString(10, u'x') + QStringLiteral("abxx")) << 11 << false;
+        QTest::newRow("second literal") << "foo|bar" << (QStringLiteral("bax fox") + QString(10, u'x') + QStringLiteral("bar")) << 0 << true;
         QTest::newRow("caseless beyond ASCII") << "kb" << (QString(12, u'x') + QChar(0x212a) + QString(10, u'b')) << 0 << true;
     }
 
@@ -310,6 +320,23 @@ private Q_SLOTS:
         row("(?:a(?=b)|b(?!a))+", "ababba");
         row("\\b[0-9](?:[0-9_]*[0-9])?", "12_3_ 4");
         row("\"(?:\\\\.|[^\\\\\"])*\"", "say \"a\\\"b\" c\"");
+        // Starts found by a scan several units at a time on longer lines.
+        row("\\*\\*[a-z]+\\*\\*", "a * b ** c **ab** and some more text **cd** *");
+        row("[<>]x", "aaaaaaaaaaaaaaaaaa<y >x aaaaaaaaaaaaaa<");
+        row("\\bend", "xxxxxxxxxxxxxxxxxxxxxxend bend friend end");
+        row("(?:ab|cd)e", "xxxxxxxxxxxxxxab cd abe xxxxxxxxxxxcde");
+        // Back-references, with captures undone on backtracking.
+        row("(`+)(?!`).*?(?<!`)\\1(?!`)", "a `b` ``c`d``");
+        row("(`+)(?!`).*?(?<!`)\\1(?!`)", "```x`` ``` ` ``");
+        row("([a-z]+)-\\1", "ab-ab abc-ab x-x");
+        row("(a|(b))+\\2", "aba bab ba a");
+        row("(a)?b\\1", "b ab aba");
+        row("(a*)b\\1c", "aabaac aabac");
+        row("(?:(a)|b)+\\1", "ba bab aab");
+        row("(x(a)?\\2?)+y", "xaaxy xxy xaxaay");
+        row("(a)(?=\\1)", "ab aab aaa");
+        row("(a|b)(?!\\1)[ab]", "aa ab ba bb");
+        row("(ab)(?>\\1|a)b", "ababab aba abaab");
     }
 
     void asciiMatcherConstructs()
@@ -337,16 +364,91 @@ private Q_SLOTS:
         }
     }
 
+    // Random expressions over a and b with groups, repeats and back-references
+    // (to groups before, around or after them), checked against the engine
+    // at every offset of random lines.
+    void asciiMatcherBackReferencesAgree()
+    {
+        QRandomGenerator random(12345);
+        int groups = 0;
+        std::function<QString(int)> sequence;
+        const auto item = [&](int depth) {
+            static const char *const repeats[] = {"", "", "", "*", "+", "?", "*?", "+?", "??", "{1,2}", "{2}"};
+            QString base;
+            switch (random.bounded(depth > 2 ? 3 : 6)) {
+            case 0:
+                base = QStringLiteral("a");
+                break;
+            case 1:
+                base = QStringLiteral("b");
+                break;
+            case 2:
+                base = QStringLiteral("\\%1").arg(1 + random.bounded(groups + 1));
+                break;
+            case 3:
+            case 4:
+                ++groups;
+                base = u'(' + sequence(depth + 1) + u')';
+                break;
+            default:
+                base = QStringLiteral("(?:") + sequence(depth + 1) + u')';
+            }
+            return base + QString::fromLatin1(repeats[random.bounded(int(std::size(repeats)))]);
+        };
+        sequence = [&](int depth) {
+            QString items;
+            for (int i = random.bounded(1, 4); i > 0; --i)
+                items += item(depth);
+            return random.bounded(4) == 0 ? items + u'|' + item(depth) : items;
+        };
+        int checked = 0;
+        for (int i = 0; i < 20000; ++i) {
+            groups = 0;
+            const QString pattern = sequence(0);
+            const QRegularExpression regexp(pattern);
+            std::unique_ptr<PatternNode> tree = parsePattern(pattern, false, false);
+            if (!pattern.contains(u'\\') || !regexp.isValid() || !tree)
+                continue;
+            const PatternFacts facts = analysePattern(tree.get(), false);
+            const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
+            if (!matcher)
+                continue;
+            QString line;
+            for (int u = 0; u < 12; ++u)
+                line += QChar(u"ab "[random.bounded(3)]);
+            for (int offset = 0; offset < line.size(); ++offset) {
+                int start = -1;
+                int end = -1;
+                const AsciiMatcher::Outcome outcome = matcher->search(line, offset, start, end);
+                if (outcome == AsciiMatcher::Outcome::Undecided)
+                    continue;
+                const QRegularExpressionMatch match = regexp.match(line, offset);
+                const bool same = (outcome == AsciiMatcher::Outcome::Match) == match.hasMatch()
+                    && (!match.hasMatch() || (start == match.capturedStart() && end == match.capturedEnd()));
+                QVERIFY2(same, qPrintable(QStringLiteral("%1 on \"%2\" from %3").arg(pattern, line).arg(offset)));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 1000);
+    }
+
     // What the ASCII matcher leaves to the engine: repeats of what may match
-    // nothing, and atomic groups holding lazy repeats, where PCRE2's JIT
-    // passes over matches (it finds none for (?>a+?)b on "aab").
+    // nothing, atomic groups holding lazy repeats, where PCRE2's JIT passes
+    // over matches (it finds none for (?>a+?)b on "aab"), captures that a
+    // sub-program would keep past backtracking, groups numbered anew by (?|,
+    // back-references inside the group they name (the engine reads the
+    // iteration before) and caseless back-references.
     void asciiMatcherLeavesToEngine()
     {
-        for (const char *pattern : {"(?:a?)*b", "(?>a+?)b", "(?>x|a*?)b", "(?:a+?b)++", "(a)\\1"}) {
+        for (const char *pattern : {"(?:a?)*b", "(?>a+?)b", "(?>x|a*?)b", "(?:a+?b)++", "(?>(a))\\1", "(?=(a))a\\1", "(?|(a)|(b))\\1",
+                                    "(a|b\\1)+", "(a\\1?){3}", "(a|ba\\1)+c"}) {
             std::unique_ptr<PatternNode> tree = parsePattern(QString::fromLatin1(pattern), false, false);
             QVERIFY2(tree, pattern);
             QVERIFY2(!AsciiMatcher::create(std::move(*tree), nullptr), pattern);
         }
+        std::unique_ptr<PatternNode> caseless = parsePattern(u"(a)\\1", true, false);
+        QVERIFY(caseless);
+        QVERIFY(!AsciiMatcher::create(std::move(*caseless), nullptr));
     }
 
     // The ASCII matcher finds exactly what the regular-expression engine

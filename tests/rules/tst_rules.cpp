@@ -309,8 +309,10 @@ private Q_SLOTS:
         row("group not taking part", "<RegExpr String=\"(a)?(b)\" context=\"Dynamic\"/>", "b", 0, 1, 0, {QString(), QStringLiteral("b")});
         row("trailing groups not taking part", "<RegExpr String=\"(a)(b)?\" context=\"Dynamic\"/>", "a", 0, 1, 0, {QStringLiteral("a")});
         row("no groups", "<RegExpr String=\"ab\" context=\"Dynamic\"/>", "ab", 0, 2, 0);
-        // A back reference needs its group, so capturing stays on.
-        row("back reference", "<RegExpr String=\"(a)\\1\"/>", "xaa", 1, 3, 0, {QStringLiteral("a")});
+        // A back reference needs its group, so capturing stays on; without a
+        // target the captures would be dropped, and none are reported.
+        row("back reference", "<RegExpr String=\"(a)\\1\" context=\"Plain\"/>", "xaa", 1, 3, 0, {QStringLiteral("a")});
+        row("back reference without target", "<RegExpr String=\"(a)\\1\"/>", "xaa", 1, 3, 0);
     }
 
     void regExpr()
@@ -320,26 +322,30 @@ private Q_SLOTS:
 
     // A search that finds its match after the offset tells where that match
     // ends, so that the highlighter need not search again from there; never
-    // when a search from there could find another one, nor with captures.
+    // when a search from there could find another one, nor with captures
+    // that a target context keeps.
     void regExprFoundMatchEnd_data()
     {
         QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("skipOffset");
         QTest::addColumn<int>("matchEnd");
-        QTest::newRow("simple matcher") << QStringLiteral("y+") << QStringLiteral("ayy") << 1 << 3;
-        QTest::newRow("full engine") << QStringLiteral(".y") << QStringLiteral("\u00e4\u00e4y") << 1 << 3;
-        QTest::newRow("search start") << QStringLiteral("\\Gyy|y") << QStringLiteral("ayy") << 1 << 0;
-        QTest::newRow("captures") << QStringLiteral("(y)\\1") << QStringLiteral("ayy") << 1 << 0;
+        QTest::newRow("simple matcher") << QStringLiteral("y+") << QStringLiteral("#stay") << QStringLiteral("ayy") << 1 << 3;
+        QTest::newRow("full engine") << QStringLiteral(".y") << QStringLiteral("#stay") << QStringLiteral("\u00e4\u00e4y") << 1 << 3;
+        QTest::newRow("search start") << QStringLiteral("\\Gyy|y") << QStringLiteral("#stay") << QStringLiteral("ayy") << 1 << 0;
+        QTest::newRow("captures") << QStringLiteral("(y)\\1") << QStringLiteral("Plain") << QStringLiteral("ayy") << 1 << 0;
+        QTest::newRow("captures without target") << QStringLiteral("(y)\\1") << QStringLiteral("#stay") << QStringLiteral("ayy") << 1 << 3;
     }
 
     void regExprFoundMatchEnd()
     {
         QFETCH(QString, pattern);
+        QFETCH(QString, context);
         QFETCH(QString, line);
         QFETCH(int, skipOffset);
         QFETCH(int, matchEnd);
-        const auto rule = create(QStringLiteral("<RegExpr String=\"%1\"/>").arg(pattern));
+        const auto rule = create(QStringLiteral("<RegExpr String=\"%1\" context=\"%2\"/>").arg(pattern, context));
         QVERIFY(rule);
         const RuleMatch match = rule->matchAt(line, 0, {}, m_cache);
         QCOMPARE(match.offset, 0);
