@@ -81,7 +81,7 @@ public:
             if (!change.target())
                 return true;
             if (popCount == 0 && m_pushed.size() < m_pushed.capacity() && size() < StateData::MaxDepth) {
-                m_top = &m_pushed.emplace_back(change.target(), std::move(captures));
+                m_top = &m_pushed.emplace_back(StackEntry{change.target(), std::move(captures)});
                 return true;
             }
         } else if (popCount == 1 && !change.target() && !m_pushed.isEmpty()) {
@@ -137,7 +137,7 @@ public:
     {
         if (size() >= StateData::MaxDepth)
             return;
-        m_top = &m_pushed.emplace_back(context, std::move(captures));
+        m_top = &m_pushed.emplace_back(StackEntry{context, std::move(captures)});
     }
 
 private:
