@@ -119,6 +119,25 @@ inline int shortcutEnd(RuleShortcut shortcut, QStringView text, int offset)
     return int(p);
 }
 
+// Tries the members of the keyword group that candidate leads in turn, on one
+// lookup of the word at offset, which ends at word.end: the number of those
+// that fail before the first that holds the word, all of them if none does.
+// Kept out of the loop, which has registers enough to fill without it.
+Q_NEVER_INLINE int tryKeywordGroup(const Context &context, const Context::Candidate *candidate, QStringView text, int offset,
+                                   WordAtOffset &word, KeywordSkips &keywordSkips, SkipTable &table)
+{
+    const Context::KeywordGroup &group = context.keywordGroup(candidate->keywordGroup);
+    const quint64 held = group.bits
+        & static_cast<const KeywordListRule *>(candidate->rule)->rulesInIndex(text, offset, word, context.keywordIndex(), candidate->wordClass);
+    const int members = int(group.rules.size());
+    int failures = held ? 0 : members;
+    while (failures < members && !((held >> candidate[failures].keywordBit) & 1))
+        ++failures;
+    if (failures > 0 && word.end > offset)
+        keywordSkips.failed(group.rules.data(), failures, word.end, table);
+    return failures;
+}
+
 // True when the line loop would pass over every rule of the context at offset
 // without calling it and without touching any state; dynamic rules clear the
 // skip table, so they always count as tried.
@@ -317,6 +336,14 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         KeywordSkips keywordSkips;
         QStringList skipTableCaptures;
         WordAtOffset wordAtOffset;
+        // What the matching rule captured, empty between passes: most rules are tried and fail.
+        QStringList matchCaptures;
+        const auto applyMatchSwitch = [&](const Rule &rule) {
+            ws.applySwitch(rule.context(), std::move(matchCaptures));
+            // A switch that pushes nothing leaves them.
+            if (!matchCaptures.isEmpty())
+                matchCaptures = QStringList();
+        };
 
         while (offset < length) {
             if (offset == lastOffset) {
@@ -338,29 +365,40 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             const Format *newFormat = nullptr;
 
             // Only the rules that can match the character at the offset are tried.
-            for (const Context::Candidate &candidate : context->rulesFor(text[offset])) {
-                const Rule *rule = candidate.rule;
-                const bool plain = rule->isPlain();
-                if (!plain && !triedAt(*rule, text, offset, firstNonSpace))
+            const std::vector<Context::Candidate> &candidates = context->rulesFor(text[offset]);
+            const Context::Candidate *const candidatesEnd = candidates.data() + candidates.size();
+            for (const Context::Candidate *candidate = candidates.data(); candidate != candidatesEnd; ++candidate) {
+                const Rule *rule = candidate->rule;
+                if (!rule->isPlain() && !triedAt(*rule, text, offset, firstNonSpace))
                     continue;
 
-                RuleMatch match(offset);
-                if (candidate.shortcut != RuleShortcut::None) {
-                    match.offset = shortcutEnd(candidate.shortcut, text, offset);
-                } else if (candidate.isKeyword) {
+                int matchEnd;
+                if (candidate->shortcut != RuleShortcut::None) {
+                    matchEnd = shortcutEnd(candidate->shortcut, text, offset);
+                } else if (candidate->keywordGroup >= 0 && !keywordSkips.skipsAny(offset, ruleSkipTable)) {
+                    const int members = int(context->keywordGroup(candidate->keywordGroup).rules.size());
+                    const int failures = tryKeywordGroup(*context, candidate, text, offset, wordAtOffset, keywordSkips, ruleSkipTable);
+                    if (failures == members) {
+                        candidate += members - 1;
+                        continue;
+                    }
+                    candidate += failures;
+                    rule = candidate->rule;
+                    matchEnd = wordAtOffset.end;
+                } else if (candidate->isKeyword) {
                     // Neither dynamic nor searching past anything.
                     if (keywordSkips.skips(rule, offset, ruleSkipTable))
                         continue;
                     const auto *keywordRule = static_cast<const KeywordListRule *>(rule);
-                    const KeywordListRule::WordMatch word = candidate.keywordBit >= 0
-                        ? keywordRule->matchInIndex(text, offset, wordAtOffset, context->keywordIndex(), candidate.keywordBit, candidate.wordClass)
+                    const KeywordListRule::WordMatch word = candidate->keywordBit >= 0
+                        ? keywordRule->matchInIndex(text, offset, wordAtOffset, context->keywordIndex(), candidate->keywordBit, candidate->wordClass)
                         : keywordRule->matchWord(text, offset);
                     if (!word.listed) {
                         if (word.end > offset)
-                            keywordSkips.failed(rule, word.end, ruleSkipTable);
+                            keywordSkips.failed(&candidate->rule, 1, word.end, ruleSkipTable);
                         continue;
                     }
-                    match.offset = word.end;
+                    matchEnd = word.end;
                 } else {
                     SkipTable::Entry *stored = nullptr;
                     int skipOffset = 0;
@@ -381,7 +419,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                     }
 
                     // A search from before the offset may already have found the match here.
-                    match = stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd) : rule->matchAt(text, offset, captures, cache);
+                    RuleMatch match = stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd)
+                                                                                             : rule->matchAt(text, offset, captures, cache);
 
                     if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
                         *stored = SkipTable::Entry{match.skipOffset, match.skipMatchEnd};
@@ -390,12 +429,14 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                     }
                     if (match.offset <= offset)
                         continue;
+                    matchEnd = match.offset;
+                    matchCaptures = std::move(match.captures);
                 }
 
-                if (plain) {
-                    ws.applySwitch(rule->context(), std::move(match.captures));
+                if (rule->isPlain()) {
+                    applyMatchSwitch(*rule);
                 } else {
-                    const int matchLength = rule->isLookAhead() ? 0 : match.offset - offset;
+                    const int matchLength = rule->isLookAhead() ? 0 : matchEnd - offset;
                     const FoldingRegion endRegion = rule->endRegion();
                     const FoldingRegion beginRegion = rule->beginRegion();
                     if (endRegion.isValid())
@@ -403,18 +444,18 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                     if (beginRegion.isValid())
                         applyFolding(offset, matchLength, beginRegion);
 
-                    ws.applySwitch(rule->context(), std::move(match.captures));
+                    applyMatchSwitch(*rule);
 
                     if (rule->isLookAhead()) {
                         pass = Pass::LookAhead;
                         break;
                     }
-                    if (match.offset == length && rule->isLineContinue())
+                    if (matchEnd == length && rule->isLineContinue())
                         lineContinue = true;
                 }
 
                 newFormat = isValidFormat(rule->attributeFormat()) ? &rule->attributeFormat() : &ws.topContext()->attributeFormat();
-                newOffset = match.offset;
+                newOffset = matchEnd;
                 pass = Pass::Consumed;
                 break;
             }

@@ -61,13 +61,21 @@ public:
 
     // A rule to try, with its bit in the context's keyword index (-1: none).
     // Keyword rules of the index with equal delimiters share a word class,
-    // so they share the scan of a word.
+    // so they share the scan of a word. A run of keyword candidates of one
+    // word class and case sensitivity, tried at any offset, is a group that
+    // one lookup of the word answers for; its first candidate names it.
     struct Candidate {
         const Rule *rule;
         qint8 keywordBit;
         qint8 wordClass;
         bool isKeyword;
         RuleShortcut shortcut;
+        qint16 keywordGroup = -1;
+    };
+    struct KeywordGroup {
+        // The members' bits in the keyword index, and the members in order.
+        quint64 bits = 0;
+        std::vector<const Rule *> rules;
     };
 
     // The rules, in list order, that can match at an offset holding c; built on
@@ -87,6 +95,7 @@ public:
     // The keyword lists of the context's first keyword rules, in one lookup;
     // valid once rulesFor has been called.
     const KeywordIndex &keywordIndex() const { return *m_keywordIndex; }
+    const KeywordGroup &keywordGroup(int group) const { return m_keywordGroups[size_t(group)]; }
 
     // Filled by context resolution (contextresolver.cpp).
     std::vector<std::shared_ptr<Rule>> m_rules;
@@ -107,6 +116,7 @@ private:
     // are the ASCII codes, 128 the rest.
     mutable std::vector<std::vector<Candidate>> m_buckets;
     mutable std::unique_ptr<KeywordIndex> m_keywordIndex;
+    mutable std::vector<KeywordGroup> m_keywordGroups;
     mutable std::array<quint8, 129> m_bucketOf{};
     mutable bool m_dispatchBuilt = false;
 };

@@ -8,6 +8,7 @@
 #include "rule_p.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Velloram
 {
@@ -226,6 +227,7 @@ void Context::buildDispatch() const
 {
     m_buckets.clear();
     m_buckets.emplace_back();
+    m_keywordGroups.clear();
     m_keywordIndex = std::make_unique<KeywordIndex>();
     std::vector<qint8> keywordBits;
     std::vector<qint8> wordClasses;
@@ -251,6 +253,37 @@ void Context::buildDispatch() const
         keywordBits.push_back(qint8(bit));
         wordClasses.push_back(qint8(wordClass));
     }
+    // Runs of keyword candidates that need no column or firstNonSpace check
+    // and share the scan of the word and its lookup form groups.
+    const auto markKeywordGroups = [this](std::vector<Candidate> &selection) {
+        const auto joins = [](const Candidate &candidate, const Candidate *first) {
+            if (!candidate.isKeyword || candidate.keywordBit < 0 || candidate.rule->column() >= 0 || candidate.rule->firstNonSpace())
+                return false;
+            return !first
+                || (candidate.wordClass == first->wordClass
+                    && static_cast<const KeywordListRule *>(candidate.rule)->caseSensitivity()
+                        == static_cast<const KeywordListRule *>(first->rule)->caseSensitivity());
+        };
+        for (size_t start = 0; start < selection.size();) {
+            if (!joins(selection[start], nullptr)) {
+                ++start;
+                continue;
+            }
+            size_t end = start + 1;
+            while (end < selection.size() && joins(selection[end], &selection[start]))
+                ++end;
+            if (end - start > 1 && m_keywordGroups.size() < size_t(std::numeric_limits<qint16>::max())) {
+                KeywordGroup group;
+                for (size_t i = start; i < end; ++i) {
+                    group.bits |= quint64(1) << selection[i].keywordBit;
+                    group.rules.push_back(selection[i].rule);
+                }
+                selection[start].keywordGroup = qint16(m_keywordGroups.size());
+                m_keywordGroups.push_back(std::move(group));
+            }
+            start = end;
+        }
+    };
     for (int slot = 0; slot <= 128; ++slot) {
         // Slot 128 stands for every non-ASCII character.
         const QChar c = slot < 128 ? QChar(char16_t(slot)) : QChar(char16_t(0x100));
@@ -267,8 +300,10 @@ void Context::buildDispatch() const
                 return a.rule == b.rule && a.keywordBit == b.keywordBit && a.wordClass == b.wordClass && a.shortcut == b.shortcut;
             });
         });
-        if (it == m_buckets.end())
+        if (it == m_buckets.end()) {
+            markKeywordGroups(selection);
             it = m_buckets.insert(m_buckets.end(), std::move(selection));
+        }
         m_bucketOf[std::size_t(slot)] = quint8(it - m_buckets.begin());
     }
     m_dispatchBuilt = true;

@@ -19,7 +19,7 @@ void DelimiterSet::append(QStringView characters)
     for (const QChar c : characters) {
         const char16_t u = c.unicode();
         if (u < 128)
-            m_ascii.set(u);
+            m_ascii[u >> 6] |= quint64(1) << (u & 63);
         else
             m_other.append(c);
     }
@@ -30,7 +30,7 @@ void DelimiterSet::remove(QStringView characters)
     for (const QChar c : characters) {
         const char16_t u = c.unicode();
         if (u < 128)
-            m_ascii.reset(u);
+            m_ascii[u >> 6] &= ~(quint64(1) << (u & 63));
         else
             m_other.remove(c);
     }

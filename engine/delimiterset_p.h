@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <bitset>
 
 namespace Velloram
 {
@@ -22,17 +21,19 @@ public:
     bool contains(QChar c) const
     {
         const char16_t u = c.unicode();
-        return u < 128 ? m_ascii[u] : m_other.contains(c);
+        return u < 128 ? (m_ascii[u >> 6] >> (u & 63)) & 1 : m_other.contains(c);
     }
     bool operator==(const DelimiterSet &other) const
     {
-        return m_ascii == other.m_ascii && m_other.size() == other.m_other.size() && (m_other.isEmpty() || m_other == other.m_other);
+        return m_ascii[0] == other.m_ascii[0] && m_ascii[1] == other.m_ascii[1] && m_other.size() == other.m_other.size()
+            && (m_other.isEmpty() || m_other == other.m_other);
     }
 
 private:
     struct EmptyTag {};
     explicit DelimiterSet(EmptyTag) {}
-    std::bitset<128> m_ascii;
+    // Bit u % 64 of word u / 64 for ASCII unit u: two words test faster than a bitset.
+    quint64 m_ascii[2] = {0, 0};
     QString m_other;
 };
 }

@@ -50,22 +50,7 @@ Q_ALWAYS_INLINE size_t wordHash(QStringView word, Qt::CaseSensitivity caseSensit
 
 inline bool sameWord(QStringView a, QStringView b, Qt::CaseSensitivity caseSensitivity)
 {
-    if (a.size() != b.size())
-        return false;
-    const char16_t *x = a.utf16();
-    const char16_t *y = b.utf16();
-    if (caseSensitivity == Qt::CaseSensitive)
-        return std::equal(x, x + a.size(), y);
-    // ASCII pairs compare by their lower case; anything else as Qt folds it.
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t p = x[i];
-        const char16_t q = y[i];
-        if ((p | q) >= 128)
-            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
-        if (p != q && ((p | 0x20) != (q | 0x20) || (p | 0x20) < u'a' || (p | 0x20) > u'z'))
-            return false;
-    }
-    return true;
+    return a.size() == b.size() && equalUnits(a, b, caseSensitivity);
 }
 }
 

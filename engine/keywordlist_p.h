@@ -3,11 +3,32 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace Velloram
 {
+// a.compare(b, caseSensitivity) == 0 for views of one size, without a call
+// while the units are ASCII; anything else compares as Qt folds it.
+inline bool equalUnits(QStringView a, QStringView b, Qt::CaseSensitivity caseSensitivity)
+{
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    const qsizetype n = a.size();
+    if (caseSensitivity == Qt::CaseSensitive)
+        return std::equal(x, x + n, y);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t p = x[i];
+        const char16_t q = y[i];
+        if ((p | q) >= 128)
+            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+        if (p != q && ((p | 0x20) != (q | 0x20) || (p | 0x20) < u'a' || (p | 0x20) > u'z'))
+            return false;
+    }
+    return true;
+}
+
 class DefinitionData;
 class KeywordList;
 class XmlReader;

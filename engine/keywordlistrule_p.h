@@ -39,13 +39,20 @@ public:
     // for that class at offset is reused.
     WordMatch matchInIndex(QStringView text, int offset, WordAtOffset &word, const KeywordIndex &index, int bit, int wordClass) const
     {
+        const quint64 rules = rulesInIndex(text, offset, word, index, wordClass);
+        return {word.end, bool((rules >> bit) & 1)};
+    }
+    // The same for all the rules of the index at once: bit k set when rule k
+    // holds the word, under this rule's case sensitivity; the word ends at word.end.
+    quint64 rulesInIndex(QStringView text, int offset, WordAtOffset &word, const KeywordIndex &index, int wordClass) const
+    {
         if (word.offset != offset || word.wordClass != wordClass || word.index != &index)
             scanWord(text, offset, word, index, wordClass);
         if (word.end == offset)
-            return {offset, false};
+            return 0;
         if (!(word.looked & (1 << m_caseSensitivity)))
             lookUp(text, offset, word);
-        return {word.end, bool((word.rules[m_caseSensitivity] >> bit) & 1)};
+        return word.rules[m_caseSensitivity];
     }
 
     const KeywordList &keywordList() const { return *m_keywordList; }

@@ -101,19 +101,22 @@ class KeywordSkips
 {
 public:
     // Whether rule failed at an earlier offset on a word that reaches past offset.
-    bool skips(const Rule *rule, int offset, SkipTable &table)
+    bool skips(const Rule *rule, int offset, SkipTable &table) { return skipsAny(offset, table) && table.entryFor(rule).offset > offset; }
+    // False when skips is false for every rule at offset.
+    bool skipsAny(int offset, SkipTable &table)
     {
         if (offset != m_offset)
             moveTo(offset, table);
-        return offset < m_tableEnd && table.entryFor(rule).offset > offset;
+        return offset < m_tableEnd;
     }
 
-    // rule failed at the offset of the last call of skips, on a word ending at end.
-    void failed(const Rule *rule, int end, SkipTable &table)
+    // rules[0 .. count - 1] failed at the offset of the last call of skips or
+    // skipsAny, on a word ending at end; rules stays valid for the line.
+    void failed(const Rule *const *rules, int count, int end, SkipTable &table)
     {
         if (m_count == Capacity)
             flush(table);
-        m_failures[m_count++] = Failure{rule, end};
+        m_failures[m_count++] = Failure{rules, count, end};
         m_end = std::max(m_end, end);
     }
 
@@ -127,7 +130,8 @@ public:
 
 private:
     struct Failure {
-        const Rule *rule;
+        const Rule *const *rules;
+        int count;
         int end;
     };
     static constexpr int Capacity = 16;
@@ -143,9 +147,12 @@ private:
     void flush(SkipTable &table)
     {
         for (int i = 0; i < m_count; ++i) {
-            SkipTable::Entry &entry = table.entryFor(m_failures[i].rule);
-            entry = SkipTable::Entry{std::max(entry.offset, m_failures[i].end), 0};
-            m_tableEnd = std::max(m_tableEnd, m_failures[i].end);
+            const Failure &failure = m_failures[i];
+            for (int k = 0; k < failure.count; ++k) {
+                SkipTable::Entry &entry = table.entryFor(failure.rules[k]);
+                entry = SkipTable::Entry{std::max(entry.offset, failure.end), 0};
+            }
+            m_tableEnd = std::max(m_tableEnd, failure.end);
         }
         m_count = 0;
     }

@@ -13,6 +13,14 @@ namespace Velloram
 {
 
 struct StackEntry {
+    StackEntry() = default;
+    // For emplacing, which clang 14 cannot do with an aggregate.
+    StackEntry(const Context *context, QStringList captures)
+        : context(context)
+        , captures(std::move(captures))
+    {
+    }
+
     const Context *context = nullptr;
     QStringList captures;
 
@@ -81,7 +89,7 @@ public:
             if (!change.target())
                 return true;
             if (popCount == 0 && m_pushed.size() < m_pushed.capacity() && size() < StateData::MaxDepth) {
-                m_top = &m_pushed.emplace_back(StackEntry{change.target(), std::move(captures)});
+                m_top = &m_pushed.emplace_back(change.target(), std::move(captures));
                 return true;
             }
         } else if (popCount == 1 && !change.target() && !m_pushed.isEmpty()) {
@@ -137,7 +145,7 @@ public:
     {
         if (size() >= StateData::MaxDepth)
             return;
-        m_top = &m_pushed.emplace_back(StackEntry{context, std::move(captures)});
+        m_top = &m_pushed.emplace_back(context, std::move(captures));
     }
 
 private:

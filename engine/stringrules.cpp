@@ -1,6 +1,7 @@
 #include "stringrules_p.h"
 
 #include "charclass_p.h"
+#include "keywordlist_p.h"
 
 namespace Velloram
 {
@@ -27,7 +28,7 @@ RuleMatch matchString(QStringView text, int offset, QStringView string, Qt::Case
     const qsizetype length = string.size();
     if (length == 0 || text.size() < offset + length)
         return offset;
-    return text.sliced(offset, length).compare(string, caseSensitivity) == 0 ? offset + int(length) : offset;
+    return equalUnits(text.sliced(offset, length), string, caseSensitivity) ? offset + int(length) : offset;
 }
 }
 
@@ -74,7 +75,7 @@ RuleMatch WordDetect::matchAt(QStringView text, int offset, const QStringList &,
     // The word's own first or last character may serve as its boundary.
     if (offset > 0 && !m_delimiters.contains(text[offset - 1]) && !m_delimiters.contains(text[offset]))
         return offset;
-    if (text.sliced(offset, w).compare(m_word, m_caseSensitivity) != 0)
+    if (!equalUnits(text.sliced(offset, w), m_word, m_caseSensitivity))
         return offset;
     const int end = offset + w;
     if (end == n || m_delimiters.contains(text[end]) || m_delimiters.contains(text[end - 1]))

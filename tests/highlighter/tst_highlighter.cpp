@@ -283,6 +283,10 @@ private Q_SLOTS:
             << runs << QStringList{QStringLiteral("xif"), QStringLiteral("x if"), QStringLiteral("if")}
             << QStringList{QStringLiteral("Normal Text 0+3"), QStringLiteral("Normal Text 0+2 | Keyword 2+2"), QStringLiteral("Keyword 0+2")}
             << QStringList{QStringLiteral("Normal"), QStringLiteral("Normal"), QStringLiteral("Normal")} << QStringList();
+        QTest::newRow("first keyword rule holding the word")
+            << runs << QStringList{QStringLiteral("int for if xint")}
+            << QStringList{QStringLiteral("Type 0+3 | Normal Text 3+1 | Word 4+3 | Normal Text 7+1 | Keyword 8+2 | Normal Text 10+5")}
+            << QStringList{QStringLiteral("Normal")} << QStringList();
 
         QTest::newRow("self fallthrough, later and at offset 0")
             << loops << QStringList{QStringLiteral("xab"), QStringLiteral("ab")} << QStringList{QStringLiteral("Mark 0+3"), QString()}
