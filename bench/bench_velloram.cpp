@@ -503,6 +503,9 @@ void benchProcesses(const QString &dir, const QByteArray &cpp)
         for (int jobs = 1; jobs < cores; jobs *= 2)
             counts << jobs;
         counts << cores;
+        // The one-line run is the part no thread shares: process start, the
+        // first repository, the first definition.
+        std::printf(" (of each time, %.3f s is the start-up of a one-line run; the speed-up of the rest follows in brackets)", t);
         double single = 0;
         for (int jobs : std::as_const(counts)) {
             QStringList args{tool, QStringLiteral("--color"), QStringLiteral("always"), QStringLiteral("-f"), QStringLiteral("ansi"),
@@ -514,7 +517,7 @@ void benchProcesses(const QString &dir, const QByteArray &cpp)
             const double m = median(times);
             if (jobs == 1)
                 single = m;
-            std::printf(" -j %d %.3f s (x%.2f);", jobs, m, single / m);
+            std::printf(" -j %d %.3f s (x%.2f [x%.2f]);", jobs, m, single / m, (single - t) / std::max(m - t, 1e-6));
             std::fflush(stdout);
         }
         std::printf("\n");
