@@ -137,6 +137,11 @@ struct AsciiMatcher::Instruction {
         NegativeLookAhead,
         LookBehind, // behinds [target, target + max) hold the alternatives
         NegativeLookBehind,
+        // A look-around of one unit, checked in place: unit ahead or behind.
+        UnitAhead,
+        NotUnitAhead,
+        UnitBehind,
+        NotUnitBehind,
         WordBoundary,
         NotWordBoundary,
         SubjectStart,
@@ -236,10 +241,14 @@ public:
                 break;
             case Op::Split: {
                 if (in.hasRun) {
-                    while (pos < m_size && m_units[pos] < 128 && in.run[m_units[pos]]) {
+                    // A step per unit, counted once the run is passed.
+                    const int runStart = pos;
+                    while (pos < m_size && m_units[pos] < 128 && in.run[m_units[pos]])
                         ++pos;
-                        if (!step())
-                            return false;
+                    m_steps += pos - runStart;
+                    if (m_steps > MaxSteps) {
+                        m_aborted = true;
+                        return false;
                     }
                 }
                 // A path that cannot start with the unit at pos is not taken.
@@ -280,6 +289,16 @@ public:
                 pc = in.next;
                 break;
             }
+            case Op::UnitAhead:
+            case Op::NotUnitAhead:
+                ok = (pos < m_size && unitMatches(*in.unit, pos)) == (in.op == Op::UnitAhead);
+                ++pc;
+                break;
+            case Op::UnitBehind:
+            case Op::NotUnitBehind:
+                ok = (pos > 0 && unitMatches(*in.unit, pos - 1)) == (in.op == Op::UnitBehind);
+                ++pc;
+                break;
             case Op::WordBoundary:
             case Op::NotWordBoundary: {
                 const bool before = pos > 0 && read(pos - 1) && isWordUnit(m_units[pos - 1]);
@@ -512,7 +531,9 @@ private:
 
     // A loop whose body starts with a single unit, alone or as the first
     // alternative, then goes back to the loop's split: the units that unit
-    // takes and that neither the way out nor the other alternatives start with.
+    // takes and that neither the way out nor the other alternatives start
+    // with. Optional single-unit repeats before the unit (the _ of
+    // (?:_?[0-9])*) leave no choice on a unit they do not take.
     void findRun(int loop)
     {
         Instruction &split = m_program[size_t(loop)];
@@ -530,6 +551,11 @@ private:
                     continue;
                 run &= ~alternation.otherStarts.ascii;
                 unit = alternation.target;
+            }
+            while (m_program[size_t(unit)].op == Op::Units && m_program[size_t(unit)].min == 0 && m_program[size_t(unit)].greed != Greed::Lazy
+                   && !m_program[size_t(unit)].unit->pair) {
+                run &= ~m_program[size_t(unit)].unit->units.ascii;
+                ++unit;
             }
             const Instruction &first = m_program[size_t(unit)];
             if (first.op != Op::Unit || first.unit->pair || pastJumps(unit + 1) != loop)
@@ -617,6 +643,10 @@ private:
             case Op::NegativeLookBehind:
                 pc = in.next;
                 break;
+            case Op::UnitAhead:
+            case Op::NotUnitAhead:
+            case Op::UnitBehind:
+            case Op::NotUnitBehind:
             case Op::WordBoundary:
             case Op::NotWordBoundary:
             case Op::SubjectStart:
@@ -717,14 +747,20 @@ private:
             emitRepeat(node);
             return;
         case Kind::LookAhead:
-            emitSub(add(Op::LookAhead), node.children.front());
-            return;
         case Kind::NegativeLookAhead:
-            emitSub(add(Op::NegativeLookAhead), node.children.front());
-            return;
         case Kind::LookBehind:
         case Kind::NegativeLookBehind:
-            emitLookBehind(node);
+            if (const PatternNode *unit = singleUnit(node.children.front())) {
+                const Op op = node.kind == Kind::LookAhead ? Op::UnitAhead
+                    : node.kind == Kind::NegativeLookAhead ? Op::NotUnitAhead
+                    : node.kind == Kind::LookBehind        ? Op::UnitBehind
+                                                           : Op::NotUnitBehind;
+                m_program[add(op)].unit = unit;
+            } else if (node.kind == Kind::LookAhead || node.kind == Kind::NegativeLookAhead) {
+                emitSub(add(node.kind == Kind::LookAhead ? Op::LookAhead : Op::NegativeLookAhead), node.children.front());
+            } else {
+                emitLookBehind(node);
+            }
             return;
         case Kind::WordBoundary:
         case Kind::NotWordBoundary:
@@ -737,6 +773,18 @@ private:
             m_program[add(Op::BackReference)].min = node.group;
             return;
         }
+    }
+
+    // The one unit that node matches, through sequences of one item and
+    // groups that save nothing; null for anything else.
+    const PatternNode *singleUnit(const PatternNode &node) const
+    {
+        if (node.kind == Kind::Unit)
+            return node.pair ? nullptr : &node;
+        const bool saves = node.kind == Kind::Group && m_saveCaptures && node.group > 0;
+        if ((node.kind == Kind::Sequence || node.kind == Kind::Group) && node.children.size() == 1 && !saves)
+            return singleUnit(node.children.front());
+        return nullptr;
     }
 
     void emitAlternation(const PatternNode &node)
@@ -858,11 +906,21 @@ std::unique_ptr<AsciiMatcher> AsciiMatcher::create(PatternNode tree, const UnitS
 
 void AsciiMatcher::findLeadingRun()
 {
-    if (m_program.size() < 2 || m_program[0].op != Instruction::Op::Unit || m_program[1].op != Instruction::Op::Units
-        || m_program[1].max != std::numeric_limits<int>::max() || m_program[0].unit->pair)
+    using Op = Instruction::Op;
+    constexpr int Unbounded = std::numeric_limits<int>::max();
+    std::bitset<128> first;
+    std::bitset<128> repeated;
+    if (m_program.size() >= 2 && m_program[0].op == Op::Unit && m_program[1].op == Op::Units && m_program[1].max == Unbounded
+        && !m_program[0].unit->pair) {
+        first = m_program[0].unit->units.ascii;
+        repeated = m_program[1].unit->units.ascii;
+    } else if (!m_program.empty() && m_program[0].op == Op::Units && m_program[0].min > 0 && m_program[0].max == Unbounded
+               && !m_program[0].unit->pair) {
+        // [ \t]+ alike: a start inside the run reaches fewer ends in it.
+        first = repeated = m_program[0].unit->units.ascii;
+    } else {
         return;
-    const std::bitset<128> &first = m_program[0].unit->units.ascii;
-    const std::bitset<128> &repeated = m_program[1].unit->units.ascii;
+    }
     if ((first & ~repeated).any())
         return;
     m_runStarts = first;
@@ -892,20 +950,68 @@ AsciiMatcher::AsciiMatcher(PatternNode tree, const UnitSet *start)
             }
         }
     }
-    if (m_tree.kind == Kind::Sequence && !m_tree.children.empty()) {
-        const PatternNode &first = m_tree.children.front();
-        if (first.kind == Kind::WordBoundary) {
-            m_before = Before::WordBoundary;
-        } else if (first.kind == Kind::LookBehind) {
-            const PatternNode *inner = &first.children.front();
-            if (inner->kind == Kind::Sequence && inner->children.size() == 1)
-                inner = &inner->children.front();
-            if (inner->kind == Kind::Unit && !inner->pair) {
-                m_before = Before::Unit;
-                m_unitBefore = inner->units;
-            }
+    if (!collectLeads(m_tree, m_leads))
+        m_leads.clear();
+    m_leadsOnlyWordBoundaries = !m_leads.empty()
+        && std::all_of(m_leads.begin(), m_leads.end(), [](const Lead &lead) { return lead.kind == Lead::Kind::WordBoundary; });
+}
+
+// The first item of every path of node, when each is one that reads the unit
+// before the start: false when a path starts with anything else.
+bool AsciiMatcher::collectLeads(const PatternNode &node, std::vector<Lead> &leads)
+{
+    switch (node.kind) {
+    case Kind::Sequence:
+        return !node.children.empty() && collectLeads(node.children.front(), leads);
+    case Kind::Group:
+    case Kind::AtomicGroup:
+        return collectLeads(node.children.front(), leads);
+    case Kind::Repeat:
+        return node.min > 0 && collectLeads(node.children.front(), leads);
+    case Kind::Alternation:
+        return std::all_of(node.children.begin(), node.children.end(), [&leads](const PatternNode &child) { return collectLeads(child, leads); });
+    case Kind::WordBoundary:
+        leads.push_back(Lead{Lead::Kind::WordBoundary, {}});
+        return true;
+    case Kind::LookBehind:
+    case Kind::NegativeLookBehind: {
+        const PatternNode *inner = &node.children.front();
+        while ((inner->kind == Kind::Sequence || inner->kind == Kind::Group) && inner->children.size() == 1)
+            inner = &inner->children.front();
+        if (inner->kind != Kind::Unit || inner->pair)
+            return false;
+        leads.push_back(Lead{node.kind == Kind::LookBehind ? Lead::Kind::UnitBefore : Lead::Kind::NoUnitBefore, inner->units.ascii});
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether the unit before at fails the first item of every path: between
+// two word characters for \b, after a printable unit outside the set of
+// (?<=[...]) or inside that of (?<![...]). Units the matcher cannot judge
+// are left to it.
+bool AsciiMatcher::hopelessStart(const char16_t *units, int at, int size) const
+{
+    const bool printableBefore = at > 0 && isPrintable(units[at - 1]);
+    for (const Lead &lead : m_leads) {
+        switch (lead.kind) {
+        case Lead::Kind::WordBoundary:
+            if (!(at > 0 && at < size && isWordUnit(units[at - 1]) && isWordUnit(units[at])))
+                return false;
+            break;
+        case Lead::Kind::UnitBefore:
+            if (!(at == 0 || (printableBefore && !lead.units[units[at - 1]])))
+                return false;
+            break;
+        case Lead::Kind::NoUnitBefore:
+            if (!(printableBefore && lead.units[units[at - 1]]))
+                return false;
+            break;
         }
     }
+    return true;
 }
 
 AsciiMatcher::~AsciiMatcher() = default;
@@ -933,13 +1039,13 @@ AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &st
         } else if (m_startKnown && (at == size || !m_start.contains(units[at]))) {
             continue;
         }
-        // Nor where the unit before already fails its first item: between two
-        // word characters for \b, or after a printable unit outside the set
-        // of (?<=[...]). Units the matcher cannot judge are left to it.
-        if (m_before == Before::WordBoundary && at > 0 && at < size && isWordUnit(units[at - 1]) && isWordUnit(units[at]))
+        // Nor where the unit before already fails its first item.
+        if (m_leadsOnlyWordBoundaries) {
+            if (at > 0 && at < size && isWordUnit(units[at - 1]) && isWordUnit(units[at]))
+                continue;
+        } else if (!m_leads.empty() && hopelessStart(units, at, size)) {
             continue;
-        if (m_before == Before::Unit && (at == 0 || (isPrintable(units[at - 1]) && !m_unitBefore.ascii[units[at - 1]])))
-            continue;
+        }
         if (run.execute(0, at, end)) {
             start = at;
             return Outcome::Match;

@@ -33,6 +33,10 @@ public:
     // what a search from offset would.
     Outcome search(QStringView text, int offset, int &start, int &end) const;
 
+    // Every match starts where the search does (\G) or at the line start:
+    // a search tries one position only.
+    bool triesOnePosition() const { return m_onlyAtSearchStart || m_onlyAtSubjectStart; }
+
     ~AsciiMatcher();
 
     struct Instruction;
@@ -56,16 +60,24 @@ private:
     // that compares several units at a time.
     char16_t m_startUnits[4] = {};
     int m_startCount = 0;
-    // What the first item of the pattern asks of the unit before a match:
-    // a word boundary, or one unit of a set.
-    enum class Before : quint8 { Anything, WordBoundary, Unit } m_before = Before::Anything;
-    UnitSet m_unitBefore;
-    // A pattern that starts with one unit and an unbounded repeat of a set
-    // holding it: after a failed start at such a unit, every start inside
-    // the run of the set's units that follows ends that run where it did,
-    // and fails as well.
+    // What the first item of each path through the pattern asks of the unit
+    // before a match: a word boundary, one unit of a set or none of it.
+    // Empty when some path asks nothing.
+    struct Lead {
+        enum class Kind : quint8 { WordBoundary, UnitBefore, NoUnitBefore } kind;
+        std::bitset<128> units;
+    };
+    static bool collectLeads(const PatternNode &node, std::vector<Lead> &leads);
+    bool hopelessStart(const char16_t *units, int at, int size) const;
+    std::vector<Lead> m_leads;
+    // The common case, \b on every path, checked in line.
+    bool m_leadsOnlyWordBoundaries = false;
     // Back-references read what groups captured.
     bool m_savesCaptures = false;
+    // A pattern that starts with one unit and an unbounded repeat of a set
+    // holding it, or with an unbounded repeat of one unit: after a failed
+    // start at such a unit, every start inside the run of the set's units
+    // that follows reaches only ends that start reached, and fails as well.
     std::bitset<128> m_runStarts;
     std::bitset<128> m_runUnits;
     bool m_skipsRuns = false;

@@ -112,6 +112,13 @@ void RegExpr::prepare() const
     // expression's own back-references are matched here as well.
     if (tree && (m_regexp.patternOptions().testFlag(QRegularExpression::DontCaptureOption) || !context().target()))
         m_asciiMatcher = AsciiMatcher::create(std::move(*tree), m_facts.startKnown ? &m_facts.start : nullptr);
+    updateNeedleScan();
+}
+
+void RegExpr::updateNeedleScan() const
+{
+    // A matcher with one position to try learns as fast that nothing matches.
+    m_scansNeedles = !m_facts.needles.empty() && !(m_asciiMatcher && m_asciiMatcher->triesOnePosition());
 }
 
 RuleMatch RegExpr::matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const
@@ -129,7 +136,7 @@ RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, Com
         prepare();
     // Most expressions find nothing on most lines; a scan for what every match
     // must contain is far cheaper than running the matcher to learn that.
-    if (!m_facts.needles.empty() && !needlesPresent(m_facts, text, offset))
+    if (m_scansNeedles && !needlesPresent(m_facts, text, offset))
         return RuleMatch(offset, -1);
     if (m_asciiMatcher) {
         ++m_asciiSearches;
@@ -159,8 +166,10 @@ void RegExpr::noteUndecided(bool atOffset) const
     // then on; a search at the offset counts twice.
     constexpr int Sample = 256;
     m_asciiUndecided += atOffset ? 2 : 1;
-    if (m_asciiUndecided * 2 > Sample && m_asciiSearches >= Sample)
+    if (m_asciiUndecided * 2 > Sample && m_asciiSearches >= Sample) {
         m_asciiMatcher.reset();
+        updateNeedleScan();
+    }
     else if (m_asciiSearches >= Sample)
         m_asciiSearches = m_asciiUndecided = 0;
 }

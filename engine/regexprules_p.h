@@ -25,6 +25,7 @@ private:
     void analyse() const;
     void prepare() const;
     void noteUndecided(bool atOffset) const;
+    void updateNeedleScan() const;
     RuleMatch search(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const;
 
     mutable QRegularExpression m_regexp;
@@ -36,6 +37,8 @@ private:
     // What the pattern's tree tells, and the matcher made from it.
     mutable PatternFacts m_facts;
     mutable std::unique_ptr<AsciiMatcher> m_asciiMatcher;
+    // Whether a search starts with the scan for the needles.
+    mutable bool m_scansNeedles = false;
     mutable int m_asciiSearches = 0;
     mutable int m_asciiUndecided = 0;
 };

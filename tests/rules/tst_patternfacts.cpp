@@ -320,6 +320,24 @@ private Q_SLOTS:
         row("(?:a(?=b)|b(?!a))+", "ababba");
         row("\\b[0-9](?:[0-9_]*[0-9])?", "12_3_ 4");
         row("\"(?:\\\\.|[^\\\\\"])*\"", "say \"a\\\"b\" c\"");
+        // Look-arounds of one unit, also at either end of the line.
+        row("[0-9]+(?![\\w.])", "12 3.4 5a 67");
+        row("[a-z](?=[0-9])", "a1 b c2d");
+        row("(?<=[ab])c", "bcac xc c");
+        row("(?<!\\s)c(?:(?<!x))", "c xc c ac");
+        row("a(?=(?:b))", "ab a ab");
+        row("\\*(?![\\s*])[a-z]+(?<!\\s)\\*", "** *a* * b* *c *");
+        row("(?<!a)b(?!c)", "b ab bc abc");
+        // Starts ruled out by the unit before them, on every path.
+        row("(?:\\b[0-9](?:_?[0-9])*\\.|(?<![\\w.])\\.[0-9])(?:e[0-9]+)?|\\b[0-9](?:_?[0-9])*e[0-9]+", "x12_3. 4_5e6 a.7 .8 9e 1_2");
+        row("(?:\\bab|(?<![a-z])cd)e", "abe xabe cde xcde 1cde");
+        row("(?:(?<=[ab])c|\\bd)+", "ac xc dd bcd xd");
+        // Starts inside a run of what a leading repeat takes, after a failed start.
+        row("[ \\t]+\\[[ x]\\](?=[ \\t]|$)", "a  b \t [x]  [ ]x   [y] [ ]");
+        row("a{2,}?b|a{3,}c", "aaa aab aaac ab");
+        row("a{1,2}b", "aaab aab");
+        // Loops whose body starts with an optional unit before the one it runs on.
+        row("x(?:_?[0-9])*;", "x1__2; x1_2; x_;");
         // Starts found by a scan several units at a time on longer lines.
         row("\\*\\*[a-z]+\\*\\*", "a * b ** c **ab** and some more text **cd** *");
         row("[<>]x", "aaaaaaaaaaaaaaaaaa<y >x aaaaaaaaaaaaaa<");
