@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include <QChar>
 #include <QtAlgorithms>
@@ -270,28 +271,44 @@ PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
     return facts;
 }
 
+#ifdef __SSE2__
+namespace
+{
+// The first position from i on where hitsAt finds a hit, or size, scanning
+// eight positions at a time; hitsAt(p) gives the hits at p to p + 7 as the
+// bits of _mm_movemask_epi8 (two per position) and reads reach units past
+// them. The last positions are taken as the last whole block, without the
+// positions before i. Nothing when the line is shorter than a block.
+template<typename BlockHits>
+std::optional<qsizetype> scanBlocks(const char16_t *units, qsizetype i, qsizetype size, qsizetype reach, BlockHits hitsAt)
+{
+    if (size < 8 + reach)
+        return std::nullopt;
+    for (; size - i >= 8 + reach; i += 8) {
+        if (const unsigned mask = hitsAt(units + i))
+            return i + qCountTrailingZeroBits(mask) / 2;
+    }
+    if (i + reach >= size)
+        return size;
+    const qsizetype base = size - 8 - reach;
+    const unsigned mask = hitsAt(units + base) & (~0u << (2 * (i - base)));
+    return mask ? base + qCountTrailingZeroBits(mask) / 2 : size;
+}
+}
+#endif
+
 qsizetype nextUnitOf(const char16_t *units, qsizetype i, qsizetype size, const char16_t *list, int count)
 {
 #ifdef __SSE2__
-    for (; size - i >= 8; i += 8) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        __m128i hits = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(list[0])));
+    const auto hitsAt = [list, count](const char16_t *block) {
+        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
+        __m128i hits = _mm_cmpeq_epi16(loaded, _mm_set1_epi16(short(list[0])));
         for (int k = 1; k < count; ++k)
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(list[k]))));
-        if (const int mask = _mm_movemask_epi8(hits))
-            return i + qCountTrailingZeroBits(unsigned(mask)) / 2;
-    }
-    // The rest of a line at least a block long: its last block, without
-    // the positions before i.
-    if (i < size && size >= 8) {
-        const qsizetype base = size - 8;
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + base));
-        __m128i hits = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(list[0])));
-        for (int k = 1; k < count; ++k)
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(list[k]))));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hits)) & (~0u << (2 * (i - base)));
-        return mask ? base + qCountTrailingZeroBits(mask) / 2 : size;
-    }
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(loaded, _mm_set1_epi16(short(list[k]))));
+        return unsigned(_mm_movemask_epi8(hits));
+    };
+    if (const std::optional<qsizetype> found = scanBlocks(units, i, size, 0, hitsAt))
+        return *found;
 #endif
     for (; i < size; ++i) {
         if (std::find(list, list + count, units[i]) != list + count)
@@ -307,31 +324,18 @@ namespace
 qsizetype nextPair(const PatternFacts &facts, const char16_t *units, qsizetype i, qsizetype size)
 {
 #ifdef __SSE2__
-    for (; size - i >= 9; i += 8) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 1));
+    const auto hitsAt = [&facts](const char16_t *block) {
+        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 1));
         __m128i hits = _mm_setzero_si128();
         for (int k = 0; k < facts.headCount; ++k) {
-            const __m128i first = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(facts.headPairs[k][0])));
+            const __m128i first = _mm_cmpeq_epi16(loaded, _mm_set1_epi16(short(facts.headPairs[k][0])));
             hits = _mm_or_si128(hits, _mm_and_si128(first, _mm_cmpeq_epi16(after, _mm_set1_epi16(short(facts.headPairs[k][1])))));
         }
-        if (const int mask = _mm_movemask_epi8(hits))
-            return i + qCountTrailingZeroBits(unsigned(mask)) / 2;
-    }
-    // The rest of a line at least a block and a unit long: its last pairs,
-    // without the positions before i.
-    if (i + 1 < size && size >= 9) {
-        const qsizetype base = size - 9;
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + base));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + base + 1));
-        __m128i hits = _mm_setzero_si128();
-        for (int k = 0; k < facts.headCount; ++k) {
-            const __m128i first = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(facts.headPairs[k][0])));
-            hits = _mm_or_si128(hits, _mm_and_si128(first, _mm_cmpeq_epi16(after, _mm_set1_epi16(short(facts.headPairs[k][1])))));
-        }
-        const unsigned mask = unsigned(_mm_movemask_epi8(hits)) & (~0u << (2 * (i - base)));
-        return mask ? base + qCountTrailingZeroBits(mask) / 2 : size;
-    }
+        return unsigned(_mm_movemask_epi8(hits));
+    };
+    if (const std::optional<qsizetype> found = scanBlocks(units, i, size, 1, hitsAt))
+        return *found;
 #endif
     for (; i + 1 < size; ++i) {
         for (int k = 0; k < facts.headCount; ++k) {
