@@ -13,9 +13,6 @@ constexpr int LiteralCodes = 288;
 constexpr int DistanceCodes = 30;
 constexpr int EndOfBlock = 256;
 
-// A canonical Huffman code as a table indexed by the next TableBits input
-// bits (first bit lowest), for codes up to that length; longer codes are
-// decoded bit by bit from the counts and the symbols in code order.
 constexpr int TableBits = 8;
 
 constexpr std::array<quint8, 256> reversedByte = [] {
@@ -27,6 +24,9 @@ constexpr std::array<quint8, 256> reversedByte = [] {
     return table;
 }();
 
+// A canonical Huffman code as a table indexed by the next TableBits input
+// bits (first bit lowest), for codes up to that length; longer codes are
+// decoded bit by bit from the counts and the symbols in code order.
 struct HuffmanCode {
     struct Entry {
         quint16 symbol = 0;
@@ -150,8 +150,9 @@ private:
     {
         if (m_bitCount < MaxCodeBits)
             refill();
-        int length = code.table[m_bitBuffer & ((1u << TableBits) - 1)].length;
-        int symbol = code.table[m_bitBuffer & ((1u << TableBits) - 1)].symbol;
+        const HuffmanCode::Entry &entry = code.table[m_bitBuffer & ((1u << TableBits) - 1)];
+        int length = entry.length;
+        int symbol = entry.symbol;
         if (length == 0) {
             symbol = -1;
             int bits = 0;
@@ -187,8 +188,6 @@ private:
     {
         // The block starts at the next byte boundary: drop the bits up to it
         // and give back the whole bytes buffered.
-        m_bitBuffer >>= m_bitCount % 8;
-        m_bitCount -= m_bitCount % 8;
         m_position -= m_bitCount / 8;
         m_bitBuffer = 0;
         m_bitCount = 0;
