@@ -18,10 +18,6 @@
 
 namespace Velloram
 {
-// Output of the exporters: UTF-8 collected in one buffer and handed to the
-// device in large blocks. The bytes are those a UTF-8 QTextStream writes for
-// the same pieces: a surrogate without its partner becomes U+FFFD, and a pair
-// split between two pieces of text is joined again.
 // A short ASCII sequence kept in a block of fixed size, so that writing it
 // copies the whole block, which compiles to a few stores, rather than
 // calling memcpy for a handful of bytes.
@@ -39,6 +35,10 @@ struct PaddedAscii {
     }
 };
 
+// Output of the exporters: UTF-8 collected in one buffer and handed to the
+// device in large blocks. The bytes are those a UTF-8 QTextStream writes for
+// the same pieces: a surrogate without its partner becomes U+FFFD, and a pair
+// split between two pieces of text is joined again.
 class Utf8Writer
 {
 public:
