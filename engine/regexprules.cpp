@@ -169,9 +169,9 @@ void RegExpr::noteUndecided(bool atOffset) const
     if (m_asciiUndecided * 2 > Sample && m_asciiSearches >= Sample) {
         m_asciiMatcher.reset();
         updateNeedleScan();
-    }
-    else if (m_asciiSearches >= Sample)
+    } else if (m_asciiSearches >= Sample) {
         m_asciiSearches = m_asciiUndecided = 0;
+    }
 }
 
 DynamicRegExpr::DynamicRegExpr(const QString &pattern, Qt::CaseSensitivity caseSensitivity, bool minimal)
