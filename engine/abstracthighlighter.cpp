@@ -373,6 +373,13 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                     continue;
 
                 int matchEnd;
+                if (candidate->shortcut == RuleShortcut::Fails) {
+                    // What its failed search would leave: no further tries on this line.
+                    SkipTable::Entry &stored = ruleSkipTable.entryFor(rule);
+                    if (stored.offset >= 0 && stored.offset <= offset)
+                        stored = SkipTable::Entry{-1, 0};
+                    continue;
+                }
                 if (candidate->shortcut != RuleShortcut::None) {
                     matchEnd = shortcutEnd(candidate->shortcut, text, offset);
                 } else if (candidate->keywordGroup >= 0 && !keywordSkips.skipsAny(offset, ruleSkipTable)) {

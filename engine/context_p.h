@@ -22,6 +22,9 @@ enum class RuleShortcut : quint8 {
     OneUnit, // it matches exactly that unit
     Spaces, // it matches the run of spaces starting there
     Identifier, // it matches the identifier starting there
+    // It fails, and the search it would run, tried only there, ends its
+    // tries on the line: as if it had been called.
+    Fails,
 };
 
 // A resolved context-switch attribute: pop, then push the target (if any).

@@ -216,9 +216,12 @@ PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
     if (!tree)
         return facts;
     const Piece top = factsOf(*tree, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    facts.firstKnown = !top.nullable && !top.first.isFull();
+    if (facts.firstKnown)
+        facts.first = top.first;
     // Anchored at the search start, a match may start later only because the
     // search does: passing over offsets would change where searches start.
-    facts.startKnown = !top.nullable && !top.first.isFull() && !tree->contains(Kind::SearchStart);
+    facts.startKnown = facts.firstKnown && !tree->contains(Kind::SearchStart);
     if (facts.startKnown)
         facts.start = top.first;
     if (!top.needlesKnown || top.chance >= UsefulChance || top.needles.size() > MaxNeedles)

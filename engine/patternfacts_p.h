@@ -21,6 +21,10 @@ struct PatternFacts {
     // Every match starts with a unit of start.
     bool startKnown = false;
     UnitSet start;
+    // Every match starts with a unit of first: start, but known also of
+    // expressions anchored at the search start.
+    bool firstKnown = false;
+    UnitSet first;
     // Every match contains one of these; empty when nothing useful is known.
     std::vector<Needle> needles;
     // The units the needles can start with, and whether one reaches back.

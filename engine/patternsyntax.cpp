@@ -585,6 +585,21 @@ bool PatternNode::contains(Kind wanted) const
     return kind == wanted || std::any_of(children.begin(), children.end(), [wanted](const PatternNode &child) { return child.contains(wanted); });
 }
 
+bool PatternNode::beginsWith(Kind anchor) const
+{
+    switch (kind) {
+    case Kind::Sequence:
+        return !children.empty() && children.front().beginsWith(anchor);
+    case Kind::Group:
+    case Kind::AtomicGroup:
+        return children.front().beginsWith(anchor);
+    case Kind::Alternation:
+        return std::all_of(children.begin(), children.end(), [anchor](const PatternNode &child) { return child.beginsWith(anchor); });
+    default:
+        return kind == anchor;
+    }
+}
+
 bool lookBehindsFixed(const PatternNode &node)
 {
     if (node.kind == Kind::LookBehind || node.kind == Kind::NegativeLookBehind) {

@@ -72,6 +72,8 @@ struct PatternNode {
 
     bool isZeroWidth() const { return kind >= Kind::LookAhead; }
     bool contains(Kind wanted) const;
+    // Whether every match begins with the anchor.
+    bool beginsWith(Kind anchor) const;
 };
 
 // Null when the pattern uses something not looked into (named or numbered

@@ -76,6 +76,8 @@ void RegExpr::analyse() const
     m_tree = parsePattern(m_regexp.pattern(), caseInsensitive, options.testFlag(QRegularExpression::InvertedGreedinessOption), &m_certainlyValid);
     m_facts = analysePattern(m_tree.get(), caseInsensitive);
     m_matchesIndependentOfSearchStart = m_tree && !m_tree->contains(PatternNode::Kind::SearchStart);
+    // Only of an expression sure to be valid: the others learn it when first tried.
+    m_failsWhereNoFirst = m_certainlyValid && m_facts.firstKnown && m_tree->beginsWith(PatternNode::Kind::SearchStart);
 }
 
 void RegExpr::prepareDispatch() const
@@ -84,6 +86,11 @@ void RegExpr::prepareDispatch() const
     // Only for an expression sure to be valid: the others learn it when first tried.
     if (m_certainlyValid && m_facts.startKnown)
         setSearchStart(m_facts.start.ascii, m_facts.start.nonAscii);
+}
+
+RuleShortcut RegExpr::shortcutAt(char16_t u) const
+{
+    return m_failsWhereNoFirst && !m_facts.first.ascii[u] ? RuleShortcut::Fails : RuleShortcut::None;
 }
 
 void RegExpr::prepare() const

@@ -19,6 +19,7 @@ public:
     ~RegExpr() override;
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
     void prepareDispatch() const override;
+    RuleShortcut shortcutAt(char16_t u) const override;
 
 private:
     // Reads the pattern's tree and what it tells; compiles nothing.
@@ -33,6 +34,9 @@ private:
     mutable bool m_certainlyValid = false;
     mutable std::unique_ptr<PatternNode> m_tree;
     mutable bool m_matchesIndependentOfSearchStart = false;
+    // A search tries the search start only, and fails where the unit there
+    // cannot start a match.
+    mutable bool m_failsWhereNoFirst = false;
     mutable bool m_prepared = false;
     // What the pattern's tree tells, and the matcher made from it.
     mutable PatternFacts m_facts;

@@ -265,6 +265,10 @@ private Q_SLOTS:
         QTest::newRow("rule without format takes the new top's")
             << runs << QStringList{QStringLiteral("a\"b\"c")} << QStringList{QStringLiteral("Normal Text 0+1 | String 1+2 | Normal Text 3+2")}
             << QStringList{QStringLiteral("Normal")} << QStringList();
+        QTest::newRow("an anchored expression fails once per line")
+            << runs << QStringList{QStringLiteral("==a="), QStringLiteral("a==")}
+            << QStringList{QStringLiteral("Mark 0+2 | Normal Text 2+2"), QStringLiteral("Normal Text 0+3")}
+            << QStringList{QStringLiteral("Normal"), QStringLiteral("Normal")} << QStringList();
         QTest::newRow("line continuation keeps the context")
             << runs << QStringList{QStringLiteral("x\"a\\"), QStringLiteral("b\"")}
             << QStringList{QStringLiteral("Normal Text 0+1 | String 1+2 | Escape 3+1"), QStringLiteral("String 0+1 | Normal Text 1+1")}
