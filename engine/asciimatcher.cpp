@@ -94,22 +94,6 @@ bool referencesOpenGroup(const PatternNode &node, quint32 openGroups = 0)
                        [openGroups](const PatternNode &child) { return referencesOpenGroup(child, openGroups); });
 }
 
-// Whether every match of node begins with the anchor.
-bool beginsWith(const PatternNode &node, Kind anchor)
-{
-    switch (node.kind) {
-    case Kind::Sequence:
-        return !node.children.empty() && beginsWith(node.children.front(), anchor);
-    case Kind::Group:
-    case Kind::AtomicGroup:
-        return beginsWith(node.children.front(), anchor);
-    case Kind::Alternation:
-        return std::all_of(node.children.begin(), node.children.end(), [anchor](const PatternNode &child) { return beginsWith(child, anchor); });
-    default:
-        return node.kind == anchor;
-    }
-}
-
 inline bool isPrintable(char16_t u)
 {
     return (u >= 0x20 && u < 0x7f) || u == u'\t';
@@ -155,6 +139,7 @@ struct AsciiMatcher::Instruction {
     const PatternNode *unit = nullptr;
     int target = 0;
     int other = 0;
+    // Where to go on, past jumps, for all but Units, Split, Jump and Succeed.
     int next = 0;
     int min = 0;
     int max = 0;
@@ -166,6 +151,7 @@ struct AsciiMatcher::Instruction {
     bool otherMayBeEmpty = true;
     // Split heading a loop: the units that only its body's first one-unit
     // alternative can take, each a pass back here with no other path open.
+    // Lazy Units: the units it takes that what follows cannot start with.
     std::bitset<128> run;
     bool hasRun = false;
 };
@@ -224,7 +210,7 @@ public:
                 if (!push(Choice::Kind::RestoreSlot, 0, m_slots[in.min], in.min))
                     return false;
                 m_slots[in.min] = pos;
-                ++pc;
+                pc = in.next;
                 continue;
             }
             if (!step())
@@ -234,7 +220,7 @@ public:
             case Op::Unit:
                 ok = pos < m_size && unitMatches(*in.unit, pos);
                 ++pos;
-                ++pc;
+                pc = in.next;
                 break;
             case Op::Units:
                 ok = units(in, pc, pos);
@@ -292,28 +278,28 @@ public:
             case Op::UnitAhead:
             case Op::NotUnitAhead:
                 ok = (pos < m_size && unitMatches(*in.unit, pos)) == (in.op == Op::UnitAhead);
-                ++pc;
+                pc = in.next;
                 break;
             case Op::UnitBehind:
             case Op::NotUnitBehind:
                 ok = (pos > 0 && unitMatches(*in.unit, pos - 1)) == (in.op == Op::UnitBehind);
-                ++pc;
+                pc = in.next;
                 break;
             case Op::WordBoundary:
             case Op::NotWordBoundary: {
                 const bool before = pos > 0 && read(pos - 1) && isWordUnit(m_units[pos - 1]);
                 const bool after = pos < m_size && read(pos) && isWordUnit(m_units[pos]);
                 ok = (before != after) == (in.op == Op::WordBoundary);
-                ++pc;
+                pc = in.next;
                 break;
             }
             case Op::SubjectStart:
                 ok = pos == 0;
-                ++pc;
+                pc = in.next;
                 break;
             case Op::SearchStart:
                 ok = pos == m_searchStart;
-                ++pc;
+                pc = in.next;
                 break;
             case Op::SubjectEnd:
                 // Also true before a final line feed, which read() refuses.
@@ -321,7 +307,7 @@ public:
                     read(pos);
                     ok = false;
                 }
-                ++pc;
+                pc = in.next;
                 break;
             case Op::Save: // taken before the switch
                 break;
@@ -331,7 +317,7 @@ public:
                 const int to = m_slots[2 * in.min + 1];
                 ok = from >= 0 && to >= from && pos + (to - from) <= m_size && std::equal(m_units + from, m_units + to, m_units + pos);
                 pos += to - from;
-                ++pc;
+                pc = in.next;
                 break;
             }
             case Op::Succeed:
@@ -415,6 +401,8 @@ private:
             }
             pos += count;
             ++pc;
+            if (in.hasRun && !lazyRun(in, pos, count))
+                return false;
             return count >= in.max || push(Choice::Kind::MoreUnits, pc, pos, count);
         }
         while (count < in.max && unitAt(*in.unit, pos + count))
@@ -425,6 +413,22 @@ private:
         pos += count;
         ++pc;
         return in.greed == Greed::Possessive || pos == shortest || push(Choice::Kind::FewerUnits, pc, pos, shortest);
+    }
+
+    // Takes the units of a lazy repeat's run at pos, a step each: what
+    // follows the repeat would fail at each of them.
+    bool lazyRun(const Instruction &in, int &pos, int &count)
+    {
+        const int runStart = pos;
+        const int last = pos + std::min(in.max - count, m_size - pos);
+        while (pos < last && m_units[pos] < 128 && in.run[m_units[pos]])
+            ++pos;
+        count += pos - runStart;
+        m_steps += pos - runStart;
+        if (m_steps <= MaxSteps)
+            return true;
+        m_aborted = true;
+        return false;
     }
 
     // Resumes at the latest choice above base: false when none is left.
@@ -458,8 +462,11 @@ private:
                 const Instruction &repeat = m_program[choice.pc - 1];
                 if (choice.bound < repeat.max && unitAt(*repeat.unit, choice.pos)) {
                     ++choice.bound;
+                    ++choice.pos;
+                    if (repeat.hasRun && !lazyRun(repeat, choice.pos, choice.bound))
+                        return false;
                     pc = choice.pc;
-                    pos = ++choice.pos;
+                    pos = choice.pos;
                     if (choice.bound == repeat.max)
                         --m_top;
                     return true;
@@ -504,10 +511,27 @@ public:
         add(Op::Succeed);
         if (m_failed)
             return false;
-        for (Instruction &in : m_program) {
-            if (in.op == Op::Jump || in.op == Op::Split) {
+        for (size_t pc = 0; pc < m_program.size(); ++pc) {
+            Instruction &in = m_program[pc];
+            switch (in.op) {
+            case Op::Jump:
+            case Op::Split:
                 in.target = pastJumps(in.target);
                 in.other = pastJumps(in.other);
+                break;
+            case Op::Atomic:
+            case Op::LookAhead:
+            case Op::NegativeLookAhead:
+            case Op::LookBehind:
+            case Op::NegativeLookBehind:
+                in.next = pastJumps(in.next);
+                break;
+            // A choice of a repeat goes on right after it.
+            case Op::Units:
+            case Op::Succeed:
+                break;
+            default:
+                in.next = pastJumps(int(pc) + 1);
             }
         }
         for (size_t pc = 0; pc < m_program.size(); ++pc) {
@@ -517,6 +541,8 @@ public:
                 startsOf(in.other, in.otherStarts, in.otherMayBeEmpty);
             } else if (in.op == Op::Units && in.greed == Greed::Greedy && neverGivesBack(in, int(pc) + 1)) {
                 in.greed = Greed::Possessive;
+            } else if (in.op == Op::Units && in.greed == Greed::Lazy) {
+                findLazyRun(in, int(pc) + 1);
             }
         }
         for (size_t pc = 0; pc < m_program.size(); ++pc) {
@@ -573,6 +599,27 @@ private:
         }
     }
 
+    // A lazy single-unit repeat tries what follows before each further unit:
+    // at a unit that follows cannot start with, that fails and the repeat
+    // takes the unit, with no other path open.
+    void findLazyRun(Instruction &in, int next) const
+    {
+        if (in.unit->pair)
+            return;
+        UnitSet follow;
+        bool followMayBeEmpty = false;
+        startsOf(next, follow, followMayBeEmpty);
+        if (followMayBeEmpty)
+            return;
+        std::bitset<128> run = in.unit->units.ascii & ~follow.ascii;
+        for (char16_t u = 0; u < 128; ++u) {
+            if (!isPrintable(u))
+                run.reset(u);
+        }
+        in.run = run;
+        in.hasRun = run.any();
+    }
+
     static Op anchor(Kind kind)
     {
         switch (kind) {
@@ -604,10 +651,30 @@ private:
         starts = UnitSet();
         mayBeEmpty = false;
         std::vector<bool> seen(m_program.size());
-        collectStarts(pc, starts, mayBeEmpty, seen);
+        collectStarts(pc, starts, mayBeEmpty, seen, -1, 0);
     }
 
-    void collectStarts(int pc, UnitSet &starts, bool &mayBeEmpty, std::vector<bool> &seen) const
+    // What group can capture begins with a unit its body starts with: every
+    // capture is a span that the body matched, from its first save to its
+    // last. A body that may match nothing lets the reference match nothing.
+    void collectGroupStarts(int group, UnitSet &starts, bool &mayBeEmpty, int depth) const
+    {
+        bool found = false;
+        for (size_t pc = 0; pc < m_program.size(); ++pc) {
+            const Instruction &in = m_program[pc];
+            if (in.op != Op::Save || in.min != 2 * group)
+                continue;
+            found = true;
+            std::vector<bool> seen(m_program.size());
+            collectStarts(int(pc) + 1, starts, mayBeEmpty, seen, 2 * group + 1, depth + 1);
+        }
+        if (!found)
+            mayBeEmpty = true;
+    }
+
+    // endSlot: the save that ends the group being looked into, where its
+    // capture may end.
+    void collectStarts(int pc, UnitSet &starts, bool &mayBeEmpty, std::vector<bool> &seen, int endSlot, int depth) const
     {
         while (!seen[size_t(pc)]) {
             seen[size_t(pc)] = true;
@@ -623,7 +690,7 @@ private:
                 ++pc;
                 break;
             case Op::Split:
-                collectStarts(in.target, starts, mayBeEmpty, seen);
+                collectStarts(in.target, starts, mayBeEmpty, seen, endSlot, depth);
                 pc = in.other;
                 break;
             case Op::Jump:
@@ -631,7 +698,7 @@ private:
                 break;
             case Op::Atomic: {
                 bool subMayBeEmpty = false;
-                collectStarts(in.target, starts, subMayBeEmpty, seen);
+                collectStarts(in.target, starts, subMayBeEmpty, seen, endSlot, depth);
                 if (!subMayBeEmpty)
                     return;
                 pc = in.next;
@@ -643,6 +710,13 @@ private:
             case Op::NegativeLookBehind:
                 pc = in.next;
                 break;
+            case Op::Save:
+                if (in.min == endSlot) {
+                    mayBeEmpty = true;
+                    return;
+                }
+                ++pc;
+                break;
             case Op::UnitAhead:
             case Op::NotUnitAhead:
             case Op::UnitBehind:
@@ -651,11 +725,16 @@ private:
             case Op::NotWordBoundary:
             case Op::SubjectStart:
             case Op::SearchStart:
-            case Op::Save:
                 ++pc;
                 break;
+            case Op::BackReference:
+                // Nested references are not followed far.
+                if (depth < 4)
+                    collectGroupStarts(in.min, starts, mayBeEmpty, depth);
+                else
+                    mayBeEmpty = true;
+                return;
             case Op::SubjectEnd:
-            case Op::BackReference: // anything, maybe nothing
             case Op::Succeed:
                 mayBeEmpty = true;
                 return;
@@ -901,7 +980,75 @@ std::unique_ptr<AsciiMatcher> AsciiMatcher::create(PatternNode tree, const UnitS
     if (!Compiler(matcher->m_program, matcher->m_behinds, saveCaptures).compile(matcher->m_tree))
         return nullptr;
     matcher->findLeadingRun();
+    matcher->findProbes();
     return matcher;
+}
+
+void AsciiMatcher::findProbes()
+{
+    using Op = Instruction::Op;
+    int pc = 0;
+    int offset = 0;
+    while (m_probeCount < int(std::size(m_probes))) {
+        const Instruction &in = m_program[size_t(pc)];
+        const auto probe = [&](int at, bool wanted) {
+            const std::bitset<128> units = wanted ? in.unit->units.ascii : ~in.unit->units.ascii;
+            Probe &added = m_probes[m_probeCount++];
+            added.units[0] = (units & std::bitset<128>(~0ull)).to_ullong();
+            added.units[1] = (units >> 64).to_ullong();
+            added.offset = at;
+        };
+        switch (in.op) {
+        case Op::Jump:
+            pc = in.target;
+            continue;
+        case Op::Save:
+            pc = in.next;
+            continue;
+        case Op::Unit:
+            if (in.unit->pair)
+                return;
+            // The scan for starts already checks the first unit.
+            if (offset > 0 || !m_startKnown || (m_start.ascii & ~in.unit->units.ascii).any())
+                probe(offset, true);
+            ++offset;
+            pc = in.next;
+            continue;
+        case Op::Units:
+            if (in.min > 0 && !in.unit->pair)
+                probe(offset, true);
+            return;
+        case Op::UnitAhead:
+        case Op::NotUnitAhead:
+            probe(offset, in.op == Op::UnitAhead);
+            pc = in.next;
+            continue;
+        case Op::UnitBehind:
+        case Op::NotUnitBehind:
+            probe(offset - 1, in.op == Op::UnitBehind);
+            pc = in.next;
+            continue;
+        default:
+            return;
+        }
+    }
+}
+
+// The probes lie on the one path every match takes, so one that surely
+// fails rules out the start, whatever the others would do. What lies outside
+// the line or printable ASCII is left to the program.
+inline bool AsciiMatcher::probesFail(const char16_t *units, int at, int size) const
+{
+    for (int i = 0; i < m_probeCount; ++i) {
+        const Probe &probe = m_probes[i];
+        const int pos = at + probe.offset;
+        if (unsigned(pos) >= unsigned(size))
+            continue;
+        const char16_t u = units[pos];
+        if (isPrintable(u) && !((probe.units[u >> 6] >> (u & 63)) & 1))
+            return true;
+    }
+    return false;
 }
 
 void AsciiMatcher::findLeadingRun()
@@ -937,8 +1084,8 @@ void AsciiMatcher::findLeadingRun()
 AsciiMatcher::AsciiMatcher(PatternNode tree, const UnitSet *start)
     : m_tree(std::move(tree))
     , m_anchoredAtSearchStart(m_tree.contains(Kind::SearchStart))
-    , m_onlyAtSearchStart(beginsWith(m_tree, Kind::SearchStart))
-    , m_onlyAtSubjectStart(beginsWith(m_tree, Kind::SubjectStart))
+    , m_onlyAtSearchStart(m_tree.beginsWith(Kind::SearchStart))
+    , m_onlyAtSubjectStart(m_tree.beginsWith(Kind::SubjectStart))
     , m_startKnown(start != nullptr)
 {
     if (start) {
@@ -1046,14 +1193,16 @@ AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &st
         } else if (!m_leads.empty() && hopelessStart(units, at, size)) {
             continue;
         }
-        if (run.execute(0, at, end)) {
-            start = at;
-            return Outcome::Match;
-        }
-        if (run.aborted()) {
-            // \G holds only where the search starts: that cannot move.
-            start = m_anchoredAtSearchStart ? offset : at;
-            return Outcome::Undecided;
+        if (!(m_probeCount > 0 && probesFail(units, at, size))) {
+            if (run.execute(0, at, end)) {
+                start = at;
+                return Outcome::Match;
+            }
+            if (run.aborted()) {
+                // \G holds only where the search starts: that cannot move.
+                start = m_anchoredAtSearchStart ? offset : at;
+                return Outcome::Undecided;
+            }
         }
         if (m_skipsRuns && at < size && units[at] < 128 && m_runStarts[units[at]]) {
             while (at + 1 < size && units[at + 1] < 128 && m_runUnits[units[at + 1]])

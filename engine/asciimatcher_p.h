@@ -81,5 +81,17 @@ private:
     std::bitset<128> m_runStarts;
     std::bitset<128> m_runUnits;
     bool m_skipsRuns = false;
+    // The first items of every match, where the program starts with single
+    // units and one-unit look-arounds: the unit at offset from the start
+    // must be one of the set. Printable units that fail one rule out the
+    // start without running the program.
+    struct Probe {
+        quint64 units[2];
+        int offset;
+    };
+    void findProbes();
+    bool probesFail(const char16_t *units, int at, int size) const;
+    Probe m_probes[4];
+    int m_probeCount = 0;
 };
 }

@@ -114,6 +114,34 @@ QStringList sampleLines()
     return lines;
 }
 
+// The ASCII matcher's search from every offset of line against the engine's;
+// decided says that it must never leave a search to the engine.
+void matchEveryOffset(const QString &pattern, bool caseInsensitive, bool minimal, const QString &line, bool decided)
+{
+    const QRegularExpression regexp = engineExpression({QString(), pattern, caseInsensitive, minimal});
+    std::unique_ptr<PatternNode> tree = parsePattern(pattern, caseInsensitive, minimal);
+    QVERIFY(tree);
+    const PatternFacts facts = analysePattern(tree.get(), caseInsensitive);
+    const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
+    QVERIFY(matcher);
+    for (int offset = 0; offset < line.size(); ++offset) {
+        int start = -1;
+        int end = -1;
+        const AsciiMatcher::Outcome outcome = matcher->search(line, offset, start, end);
+        const QRegularExpressionMatch match = regexp.match(line, offset);
+        if (outcome == AsciiMatcher::Outcome::Undecided) {
+            QVERIFY2(!decided, qPrintable(QStringLiteral("undecided from %1").arg(offset)));
+            QVERIFY(start >= offset && (!match.hasMatch() || match.capturedStart() >= start));
+            continue;
+        }
+        QCOMPARE(outcome == AsciiMatcher::Outcome::Match, match.hasMatch());
+        if (match.hasMatch()) {
+            QCOMPARE(start, match.capturedStart());
+            QCOMPARE(end, match.capturedEnd());
+        }
+    }
+}
+
 // Searches start at characters, never inside a surrogate pair.
 int characterStart(const QString &line, int offset)
 {
@@ -362,24 +390,133 @@ private Q_SLOTS:
         QFETCH(QString, pattern);
         QFETCH(bool, minimal);
         QFETCH(QString, line);
-        const QRegularExpression regexp = engineExpression({QString(), pattern, false, minimal});
-        std::unique_ptr<PatternNode> tree = parsePattern(pattern, false, minimal);
-        QVERIFY(tree);
-        const PatternFacts facts = analysePattern(tree.get(), false);
-        const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
-        QVERIFY(matcher);
-        for (int offset = 0; offset < line.size(); ++offset) {
-            int start = -1;
-            int end = -1;
-            const AsciiMatcher::Outcome outcome = matcher->search(line, offset, start, end);
-            QVERIFY(outcome != AsciiMatcher::Outcome::Undecided);
-            const QRegularExpressionMatch match = regexp.match(line, offset);
-            QCOMPARE(outcome == AsciiMatcher::Outcome::Match, match.hasMatch());
-            if (match.hasMatch()) {
-                QCOMPARE(start, match.capturedStart());
-                QCOMPARE(end, match.capturedEnd());
+        matchEveryOffset(pattern, false, minimal, line, true);
+    }
+
+    // Lazy repeats step past the units that what follows them cannot start
+    // with; what follows is seen through look-arounds and anchors, and a
+    // back-reference starts as its group does.
+    void asciiMatcherLazyRuns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<QString>("line");
+        const auto row = [](const char *pattern, bool caseInsensitive, const char *line) {
+            QTest::addRow("%s on %s%s", pattern, line, caseInsensitive ? " (caseless)" : "")
+                << QString::fromLatin1(pattern) << caseInsensitive << QString::fromUtf8(line);
+        };
+        row("a.*?(?<!x)b", false, "axb ayb xb ab axxb");
+        row("<.*?(?=>)>", false, "<ab> <c <>");
+        row("a.*?(?<=b)c", false, "abc ac axbc");
+        row("a[^-]*?\\bc", false, "a bc abc a c");
+        row("a.*?$", false, "ab a");
+        row("x[a-z]*?(?!y)z", false, "xazz xyzz xz");
+        row("x.{2,}?y", false, "xy xay xaay xaaayy");
+        row("x.{1,3}?y", false, "xy xay xaaay xaaaay");
+        row("x[ab]{2,3}?c", false, "xac xabc xabac xababc");
+        row("(?:x.*?y)+?z", false, "xayxbyz xyz xy z");
+        row("(?:a(?:b.*?c)*?d)+?e", false, "abxcde abcbcdade ade");
+        row("\\*(?:[^*\\\\]|\\\\.){2,}?(?<!\\s)\\*", false, "*a* *ab* *a\\*b* *ab *");
+        // Back-references: the group's first units, an empty group, a group
+        // in a repeat, a reference to a reference.
+        row("([\"'])[^x]*?\\1", false, "'a\"b' \"c'd\" 'x'");
+        row("(ab)x.*?\\1", false, "abxaab abxa abxab");
+        row("(a?)-.*?\\1y", false, "-xy a-xay a-y -y");
+        row("(?:(a|b)c)+-.*?\\1!", false, "acbc-xa! acbc-b! ac-a!");
+        row("(a)(\\1b)-.*?\\2", false, "aab-xab aab-ab aab-aab");
+        row("(`+)[^`]*?\\1(?!`)", false, "`a` ``b`c`` ``d```");
+        row("(['\"])(?:[^\\\\]|\\\\.)*?\\1", false, "'a\\'b' \"c'\" 'd");
+        // Caseless sets and literals, and units beyond ASCII where the run stops.
+        row("k.*?y", true, "KaY kxy Ky");
+        row("a[a-z]*?Q", true, "abq aBcQ aq");
+        row("a.*?b", false, "a\u00e9b a\u212ab ab");
+        row("\"[^\"]*?\"", false, "\"\u00e9\" \"a\u00a0b\"");
+    }
+
+    void asciiMatcherLazyRuns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(QString, line);
+        bool ascii = true;
+        for (const QChar c : line)
+            ascii = ascii && c.unicode() < 128;
+        for (const bool minimal : {false, true}) {
+            matchEveryOffset(pattern, caseInsensitive, minimal, line, ascii);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // Random lazy repeats of sets, followed by look-arounds, anchors,
+    // back-references and nested repeats, checked against the engine at
+    // every offset of random lines.
+    void asciiMatcherLazyRunsAgree()
+    {
+        QRandomGenerator random(2027);
+        int groups = 0;
+        std::function<QString(int)> sequence;
+        const auto item = [&](int depth) -> QString {
+            static const char *const atoms[] = {"a", "b", "-", ".", "[^a]", "[ab]", "\\b", "$", "(?<!a)", "(?<=b)", "(?=a)", "(?!-)"};
+            static const char *const repeats[] = {"", "", "*?", "+?", "??", "{2,}?", "{1,3}?", "*", "+"};
+            QString base;
+            const int choice = random.bounded(depth > 1 ? 2 : 5);
+            if (choice == 0) {
+                base = QString::fromLatin1(atoms[random.bounded(int(std::size(atoms)))]);
+                if (base.startsWith(u'(') || base == u"\\b" || base == u"$")
+                    return base;
+            } else if (choice == 1) {
+                if (groups == 0)
+                    return QStringLiteral(".*?");
+                base = QStringLiteral("\\%1").arg(1 + random.bounded(groups));
+            } else if (choice == 2) {
+                ++groups;
+                base = u'(' + sequence(depth + 1) + u')';
+            } else {
+                base = QStringLiteral("(?:") + sequence(depth + 1) + u')';
+            }
+            return base + QString::fromLatin1(repeats[random.bounded(int(std::size(repeats)))]);
+        };
+        sequence = [&](int depth) {
+            QString items;
+            for (int i = random.bounded(1, 4); i > 0; --i)
+                items += item(depth);
+            return random.bounded(5) == 0 ? items + u'|' + item(depth) : items;
+        };
+        int checked = 0;
+        int matched = 0;
+        for (int i = 0; i < 20000; ++i) {
+            groups = 0;
+            const QString pattern = sequence(0);
+            if (!pattern.contains(QLatin1String("?")))
+                continue;
+            const QRegularExpression regexp(pattern);
+            std::unique_ptr<PatternNode> tree = parsePattern(pattern, false, false);
+            if (!regexp.isValid() || !tree)
+                continue;
+            const PatternFacts facts = analysePattern(tree.get(), false);
+            const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
+            if (!matcher)
+                continue;
+            QString line;
+            for (int u = random.bounded(4, 16); u > 0; --u)
+                line += QChar(u"ab- "[random.bounded(4)]);
+            for (int offset = 0; offset < line.size(); ++offset) {
+                int start = -1;
+                int end = -1;
+                const AsciiMatcher::Outcome outcome = matcher->search(line, offset, start, end);
+                if (outcome == AsciiMatcher::Outcome::Undecided)
+                    continue;
+                const QRegularExpressionMatch match = regexp.match(line, offset);
+                const bool same = (outcome == AsciiMatcher::Outcome::Match) == match.hasMatch()
+                    && (!match.hasMatch() || (start == match.capturedStart() && end == match.capturedEnd()));
+                QVERIFY2(same, qPrintable(QStringLiteral("%1 on \"%2\" from %3").arg(pattern, line).arg(offset)));
+                ++checked;
+                matched += match.hasMatch();
             }
         }
+        QVERIFY(checked > 20000);
+        QVERIFY(matched > 5000);
     }
 
     // Random expressions over a and b with groups, repeats and back-references
