@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,7 +15,10 @@ namespace DefinitionAttributes
 {
 bool toBool(QStringView value)
 {
-    return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
+    // Most values are absent or "0"/"1": only four characters can spell "true".
+    if (value.size() == 1)
+        return value.front() == u'1';
+    return value.size() == 4 && value.compare(u"true", Qt::CaseInsensitive) == 0;
 }
 
 int toInt(QStringView value, int fallback)
@@ -68,6 +72,8 @@ public:
 
 private:
     QStringView value(QLatin1StringView attribute) const { return m_attributes.value(attribute); }
+    // A value the record holds on to.
+    QStringView keptValue(QLatin1StringView attribute) const { return m_reader.keep(value(attribute)); }
     bool boolValue(QLatin1StringView attribute) const { return DefinitionAttributes::toBool(value(attribute)); }
 
     void warn(QLatin1StringView attribute, const char *problem) const
@@ -98,20 +104,20 @@ private:
 
     void readDelimiters(RuleData &rule) const
     {
-        rule.delimiters.additionalDeliminator = value("additionalDeliminator"_L1).toString();
-        rule.delimiters.weakDeliminator = value("weakDeliminator"_L1).toString();
+        rule.delimiters.additionalDeliminator = keptValue("additionalDeliminator"_L1);
+        rule.delimiters.weakDeliminator = keptValue("weakDeliminator"_L1);
     }
 
     void readCommon(RuleData &rule) const
     {
-        rule.context = value("context"_L1).toString();
-        rule.beginRegion = value("beginRegion"_L1).toString();
-        rule.endRegion = value("endRegion"_L1).toString();
+        rule.context = keptValue("context"_L1);
+        rule.beginRegion = keptValue("beginRegion"_L1);
+        rule.endRegion = keptValue("endRegion"_L1);
         rule.firstNonSpace = boolValue("firstNonSpace"_L1);
         rule.lookAhead = boolValue("lookAhead"_L1);
         // A look-ahead consumes nothing, so it has nothing to format.
         if (!rule.lookAhead)
-            rule.attribute = value("attribute"_L1).toString();
+            rule.attribute = keptValue("attribute"_L1);
         rule.column = DefinitionAttributes::toInt(value("column"_L1), -1);
     }
 
@@ -158,20 +164,55 @@ private:
         return true;
     }
 
+    // Element names, compared by length first: one compare of characters for most rules.
+    static Type elementType(QStringView element)
+    {
+        static constexpr std::pair<QStringView, Type> types[] = {
+            {u"DetectChar", Type::DetectChar},
+            {u"Detect2Chars", Type::Detect2Chars},
+            {u"RangeDetect", Type::RangeDetect},
+            {u"AnyChar", Type::AnyChar},
+            {u"StringDetect", Type::StringDetect},
+            {u"keyword", Type::Keyword},
+            {u"RegExpr", Type::RegExpr},
+            {u"WordDetect", Type::WordDetect},
+            {u"IncludeRules", Type::IncludeRules},
+            {u"LineContinue", Type::LineContinue},
+            {u"Int", Type::Int},
+            {u"Float", Type::Float},
+            {u"HlCOct", Type::HlCOct},
+            {u"HlCHex", Type::HlCHex},
+            {u"DetectIdentifier", Type::DetectIdentifier},
+            {u"DetectSpaces", Type::DetectSpaces},
+            {u"HlCChar", Type::HlCChar},
+            {u"HlCStringChar", Type::HlCStringChar},
+        };
+        for (const auto &[name, type] : types) {
+            if (name.size() == element.size() && name == element)
+                return type;
+        }
+        return Type::Unknown;
+    }
+
     bool readPayload(RuleData &rule) const
     {
         const QStringView element = m_reader.name();
 
-        if (element == u"DetectChar") {
+        const Type type = elementType(element);
+        switch (type) {
+        case Type::DetectChar:
             if (!readSingleChar("char"_L1, rule.character))
                 return false;
             rule.dynamic = boolValue("dynamic"_L1);
             rule.type = Type::DetectChar;
-        } else if (element == u"Detect2Chars" || element == u"RangeDetect") {
+            break;
+        case Type::Detect2Chars:
+        case Type::RangeDetect:
             if (!readSingleChar("char"_L1, rule.character) || !readSingleChar("char1"_L1, rule.character1))
                 return false;
-            rule.type = element == u"Detect2Chars" ? Type::Detect2Chars : Type::RangeDetect;
-        } else if (element == u"AnyChar") {
+            rule.type = type;
+            break;
+        case Type::AnyChar:
             if (!readNonEmpty("String"_L1, rule.string))
                 return false;
             if (rule.string.size() == 1) {
@@ -179,9 +220,10 @@ private:
             } else {
                 rule.type = Type::AnyChar;
             }
-        } else if (element == u"StringDetect") {
+            break;
+        case Type::StringDetect:
             return readStringDetect(rule);
-        } else if (element == u"keyword") {
+        case Type::Keyword:
             if (!readNonEmpty("String"_L1, rule.string))
                 return false;
             rule.hasCaseSensitivityOverride = m_attributes.hasAttribute("insensitive"_L1);
@@ -189,49 +231,48 @@ private:
             rule.caseSensitivity = rule.hasCaseSensitivityOverride ? toCaseSensitivity(value("insensitive"_L1)) : Qt::CaseInsensitive;
             readDelimiters(rule);
             rule.type = Type::Keyword;
-        } else if (element == u"RegExpr") {
+            break;
+        case Type::RegExpr:
             if (!readNonEmpty("String"_L1, rule.string))
                 return false;
             rule.caseSensitivity = toCaseSensitivity(value("insensitive"_L1));
             rule.minimal = boolValue("minimal"_L1);
             rule.dynamic = boolValue("dynamic"_L1);
             rule.type = Type::RegExpr;
-        } else if (element == u"WordDetect") {
+            break;
+        case Type::WordDetect:
             if (!readNonEmpty("String"_L1, rule.string))
                 return false;
             rule.caseSensitivity = toCaseSensitivity(value("insensitive"_L1));
             readDelimiters(rule);
             rule.type = Type::WordDetect;
-        } else if (element == u"IncludeRules") {
+            break;
+        case Type::IncludeRules:
             if (!readNonEmpty("context"_L1, rule.includedContext))
                 return false;
             rule.includeAttrib = boolValue("includeAttrib"_L1);
             rule.type = Type::IncludeRules;
-        } else if (element == u"LineContinue") {
+            break;
+        case Type::LineContinue: {
             const QStringView c = value("char"_L1);
             rule.character = c.isEmpty() ? QChar(u'\\') : c.front();
             rule.type = Type::LineContinue;
-        } else if (element == u"Int") {
+            break;
+        }
+        case Type::Int:
+        case Type::Float:
+        case Type::HlCOct:
+        case Type::HlCHex:
             readDelimiters(rule);
-            rule.type = Type::Int;
-        } else if (element == u"Float") {
-            readDelimiters(rule);
-            rule.type = Type::Float;
-        } else if (element == u"HlCOct") {
-            readDelimiters(rule);
-            rule.type = Type::HlCOct;
-        } else if (element == u"HlCHex") {
-            readDelimiters(rule);
-            rule.type = Type::HlCHex;
-        } else if (element == u"DetectIdentifier") {
-            rule.type = Type::DetectIdentifier;
-        } else if (element == u"DetectSpaces") {
-            rule.type = Type::DetectSpaces;
-        } else if (element == u"HlCChar") {
-            rule.type = Type::HlCChar;
-        } else if (element == u"HlCStringChar") {
-            rule.type = Type::HlCStringChar;
-        } else {
+            rule.type = type;
+            break;
+        case Type::DetectIdentifier:
+        case Type::DetectSpaces:
+        case Type::HlCChar:
+        case Type::HlCStringChar:
+            rule.type = type;
+            break;
+        case Type::Unknown:
             qCWarning(Log) << "Unknown rule type:" << element.toString();
             return false;
         }
@@ -248,10 +289,10 @@ void ContextData::load(const QString &definitionName, XmlReader &reader)
 {
     const XmlReader::Attributes attributes = reader.attributes();
     name = attributes.value("name"_L1).toString();
-    attribute = attributes.value("attribute"_L1).toString();
-    lineEndContext = attributes.value("lineEndContext"_L1).toString();
-    lineEmptyContext = attributes.value("lineEmptyContext"_L1).toString();
-    fallthroughContext = attributes.value("fallthroughContext"_L1).toString();
+    attribute = reader.keep(attributes.value("attribute"_L1));
+    lineEndContext = reader.keep(attributes.value("lineEndContext"_L1));
+    lineEmptyContext = reader.keep(attributes.value("lineEmptyContext"_L1));
+    fallthroughContext = reader.keep(attributes.value("fallthroughContext"_L1));
     stopEmptyLineContextSwitchLoop = DefinitionAttributes::toBool(attributes.value("stopEmptyLineContextSwitchLoop"_L1));
     noIndentationBasedFolding = DefinitionAttributes::toBool(attributes.value("noIndentationBasedFolding"_L1));
 

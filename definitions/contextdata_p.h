@@ -9,11 +9,13 @@ class XmlReader;
 
 // Characters a rule adds to and removes from the definition's word delimiters.
 struct DelimiterChanges {
-    QString additionalDeliminator;
-    QString weakDeliminator;
+    QStringView additionalDeliminator;
+    QStringView weakDeliminator;
 };
 
-// One rule element as read from the file, nothing resolved yet.
+// One rule element as read from the file, nothing resolved yet. The views
+// are into the reader's text, so they are valid as long as the reader: the
+// records are resolved into rules before it goes. What a rule keeps is a QString.
 struct RuleData {
     enum class Type : quint8 {
         Unknown = 0,
@@ -38,10 +40,10 @@ struct RuleData {
     };
 
     Type type = Type::Unknown;
-    QString context;
-    QString attribute;
-    QString beginRegion;
-    QString endRegion;
+    QStringView context;
+    QStringView attribute;
+    QStringView beginRegion;
+    QStringView endRegion;
     int column = -1;
     bool firstNonSpace = false;
     bool lookAhead = false;
@@ -63,13 +65,13 @@ struct RuleData {
     DelimiterChanges delimiters;
 };
 
-// One <context> element as read from the file.
+// One <context> element as read from the file; its views are the reader's, as RuleData's.
 struct ContextData {
     QString name;
-    QString attribute;
-    QString lineEndContext;
-    QString lineEmptyContext;
-    QString fallthroughContext;
+    QStringView attribute;
+    QStringView lineEndContext;
+    QStringView lineEmptyContext;
+    QStringView fallthroughContext;
     QList<RuleData> rules;
     bool stopEmptyLineContextSwitchLoop = false;
     bool noIndentationBasedFolding = false;

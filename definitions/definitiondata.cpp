@@ -3,12 +3,15 @@
 #include "contextresolver_p.h"
 #include "repository.h"
 #include "repository_p.h"
+#include "resourceprefix_p.h"
 #include "statedata_p.h"
 #include "xmlreader_p.h"
 
 #include <QFile>
 
 #include <atomic>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace Velloram
 {
@@ -46,22 +49,28 @@ bool DefinitionData::load(OnlyKeywords onlyKeywords)
         return false;
     }
 
-    QFile file(fileName);
-    if (!file.open(QFile::ReadOnly)) {
-        return false;
+    // Built-in definitions are inflated straight into the buffer the reader
+    // takes; QFile would inflate them into one of its own and copy that.
+    std::optional<QByteArray> document = readCompressedResource(fileName);
+    if (!document) {
+        QFile file(fileName);
+        if (!file.open(QFile::ReadOnly)) {
+            return false;
+        }
+        document = file.readAll();
     }
 
-    XmlReader reader(file.readAll());
+    XmlReader reader(*document);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             continue;
         }
-        if (reader.name() == u"highlighting") {
+        if (reader.name() == "highlighting"_L1) {
             readHighlightingSection(reader, onlyKeywords);
             if (onlyKeywords == OnlyKeywords::Yes) {
                 return true;
             }
-        } else if (reader.name() == u"general") {
+        } else if (reader.name() == "general"_L1) {
             readGeneralSection(reader);
         }
     }
@@ -136,9 +145,10 @@ Context *DefinitionData::contextByName(QStringView contextName)
     return nullptr;
 }
 
-Format DefinitionData::formatByName(const QString &formatName) const
+Format DefinitionData::formatByName(QStringView formatName) const
 {
-    return formats.value(formatName);
+    // A key that borrows the characters: the hash copies nothing to look up.
+    return formats.value(QString::fromRawData(formatName.data(), formatName.size()));
 }
 
 KeywordList *DefinitionData::keywordList(const QString &listName)

@@ -63,7 +63,7 @@ public:
 
     Context *initialContext() { return &contexts.front(); }
     Context *contextByName(QStringView contextName);
-    Format formatByName(const QString &formatName) const;
+    Format formatByName(QStringView formatName) const;
     KeywordList *keywordList(const QString &listName);
     quint16 regionIdFor(const QString &regionName);
     void addDirectInclude(DefinitionData *definition);

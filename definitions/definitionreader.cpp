@@ -55,7 +55,7 @@ bool DefinitionData::readDefinitionHeader(const QString &fileName)
     // Only the start of the file is read.
     XmlReader reader(&file);
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"language")
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == "language"_L1)
             return readLanguageElement(reader);
     }
     return false;
@@ -109,7 +109,7 @@ void DefinitionData::readHighlightingSection(XmlReader &reader, OnlyKeywords onl
     while (!reader.atEnd()) {
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement:
-            if (reader.name() == u"list") {
+            if (reader.name() == "list"_L1) {
                 if (keywordsReady) {
                     reader.skipCurrentElement();
                     reader.readNext();
@@ -121,11 +121,11 @@ void DefinitionData::readHighlightingSection(XmlReader &reader, OnlyKeywords onl
             } else if (onlyKeywords == OnlyKeywords::Yes) {
                 mergeAllKeywordIncludes();
                 return;
-            } else if (reader.name() == u"contexts") {
+            } else if (reader.name() == "contexts"_L1) {
                 mergeAllKeywordIncludes();
                 readContextsSection(reader);
                 reader.readNext();
-            } else if (reader.name() == u"itemDatas") {
+            } else if (reader.name() == "itemDatas"_L1) {
                 readItemDatas(reader);
             } else {
                 reader.readNext();
@@ -153,7 +153,7 @@ void DefinitionData::readContextsSection(XmlReader &reader)
     while (!reader.atEnd()) {
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement:
-            if (reader.name() == u"context") {
+            if (reader.name() == "context"_L1) {
                 loadedContexts.push_back(ContextData());
                 loadedContexts.last().load(name, reader);
             }
@@ -172,7 +172,7 @@ void DefinitionData::readItemDatas(XmlReader &reader)
     while (!reader.atEnd()) {
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement:
-            if (reader.name() == u"itemData") {
+            if (reader.name() == "itemData"_L1) {
                 Format format;
                 FormatPrivate *fp = FormatPrivate::detachAndGet(format);
                 fp->definitionName = name;
@@ -205,7 +205,7 @@ void DefinitionData::readGeneralSection(XmlReader &reader)
         case QXmlStreamReader::StartElement: {
             ++depth;
             const QStringView element = reader.name();
-            if (element == u"keywords") {
+            if (element == "keywords"_L1) {
                 const XmlReader::Attributes attributes = reader.attributes();
                 if (attributes.hasAttribute("casesensitive"_L1))
                     caseSensitive = DefinitionAttributes::toBool(attributes.value("casesensitive"_L1)) ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -216,26 +216,26 @@ void DefinitionData::readGeneralSection(XmlReader &reader)
                     wordWrapDelimiters = wordDelimiters;
                 else
                     wordWrapDelimiters.append(wordWrap);
-            } else if (element == u"folding") {
+            } else if (element == "folding"_L1) {
                 const XmlReader::Attributes attributes = reader.attributes();
                 if (attributes.hasAttribute("indentationsensitive"_L1))
                     indentationBasedFolding = DefinitionAttributes::toBool(attributes.value("indentationsensitive"_L1));
-            } else if (element == u"emptyLines") {
+            } else if (element == "emptyLines"_L1) {
                 readSection(reader, u"emptyLine", [this](const XmlReader::Attributes &attributes) {
                     foldingIgnoreList.append(attributes.value("regexpr"_L1).toString());
                 });
-            } else if (element == u"comments") {
+            } else if (element == "comments"_L1) {
                 readSection(reader, u"comment", [this](const XmlReader::Attributes &attributes) {
-                    if (attributes.value("name"_L1) == u"singleLine") {
+                    if (attributes.value("name"_L1) == "singleLine"_L1) {
                         singleLineCommentMarker = attributes.value("start"_L1).toString();
-                        singleLineCommentPosition = attributes.value("position"_L1) == u"afterwhitespace" ? CommentPosition::AfterWhitespace
+                        singleLineCommentPosition = attributes.value("position"_L1) == "afterwhitespace"_L1 ? CommentPosition::AfterWhitespace
                                                                                                          : CommentPosition::StartOfLine;
                     } else {
                         multiLineCommentStartMarker = attributes.value("start"_L1).toString();
                         multiLineCommentEndMarker = attributes.value("end"_L1).toString();
                     }
                 });
-            } else if (element == u"spellchecking") {
+            } else if (element == "spellchecking"_L1) {
                 readSection(reader, u"encoding", [this](const XmlReader::Attributes &attributes) {
                     const QStringView character = attributes.value("char"_L1);
                     if (!character.isEmpty())

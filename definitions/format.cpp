@@ -8,6 +8,9 @@
 #include <QColor>
 #include <QMetaEnum>
 
+#include <utility>
+#include <vector>
+
 namespace Velloram
 {
 namespace
@@ -30,10 +33,17 @@ Theme::TextStyle textStyleFromAttribute(QStringView value)
     if (!value.startsWith(u"ds"))
         return Theme::Normal;
     const QStringView key = value.sliced(2);
-    const QMetaEnum styles = QMetaEnum::fromType<Theme::TextStyle>();
-    for (int i = 0; i < styles.keyCount(); ++i) {
-        if (key == QLatin1StringView(styles.key(i)))
-            return static_cast<Theme::TextStyle>(styles.value(i));
+    // Every definition names styles for dozens of formats: the enumerators are listed once.
+    static const std::vector<std::pair<QLatin1StringView, Theme::TextStyle>> styles = [] {
+        std::vector<std::pair<QLatin1StringView, Theme::TextStyle>> list;
+        const QMetaEnum styles = QMetaEnum::fromType<Theme::TextStyle>();
+        for (int i = 0; i < styles.keyCount(); ++i)
+            list.emplace_back(QLatin1StringView(styles.key(i)), static_cast<Theme::TextStyle>(styles.value(i)));
+        return list;
+    }();
+    for (const auto &[name, style] : styles) {
+        if (key == name)
+            return style;
     }
     return Theme::Normal;
 }

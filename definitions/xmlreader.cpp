@@ -1,6 +1,15 @@
 #include "xmlreader_p.h"
 
 #include <QStringDecoder>
+#include <QtAlgorithms>
+
+#include <array>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace Velloram
 {
@@ -8,21 +17,161 @@ namespace
 {
 using TokenType = QXmlStreamReader::TokenType;
 
-inline bool isSpace(char16_t c)
+// Character classes of ASCII, looked up once per character.
+enum CharClass : quint8 {
+    Space = 1,
+    NameStart = 2,
+    NameChar = 4,
+    // Ends a run of attribute text taken as written (besides the quote).
+    AttributeStop = 8,
+    // Ends a run of character data taken as written.
+    TextStop = 16,
+};
+
+constexpr std::array<quint8, 128> charClasses = [] {
+    std::array<quint8, 128> table{};
+    for (int c = 0; c < 128; ++c) {
+        quint8 bits = 0;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            bits |= Space;
+        // Names are read here only when they are plain ASCII without a namespace
+        // prefix; anything else is left to QXmlStreamReader.
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        if (start)
+            bits |= NameStart | NameChar;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            bits |= NameChar;
+        if (c < 0x20 || c == '<' || c == '&')
+            bits |= AttributeStop;
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == '<' || c == '&' || c == '>')
+            bits |= TextStop;
+        table[c] = bits;
+    }
+    return table;
+}();
+
+inline bool hasClass(char16_t c, quint8 bits)
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+    return c < 128 && (charClasses[c] & bits);
 }
 
-// Names are read here only when they are plain ASCII without a namespace
-// prefix; anything else is left to QXmlStreamReader.
+inline bool isSpace(char16_t c)
+{
+    return hasClass(c, Space);
+}
+
 inline bool isNameStart(char16_t c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+    return hasClass(c, NameStart);
 }
 
 inline bool isNameChar(char16_t c)
 {
-    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+    return hasClass(c, NameChar);
+}
+
+// The runs of names, attribute values and character data are scanned eight
+// units at a time where SSE2 is there: most runs are longer than a few units.
+#ifdef __SSE2__
+// The units of the eight at s that are in [low, high], as a mask of bytes.
+inline __m128i unitsInRange(__m128i units, char16_t low, char16_t high)
+{
+    // Signed compares only: shift the range so that it starts at the lowest value.
+    const __m128i shifted = _mm_sub_epi16(units, _mm_set1_epi16(short(low - 0x8000)));
+    return _mm_cmplt_epi16(shifted, _mm_set1_epi16(short(high - low + 1 - 0x8000)));
+}
+
+inline __m128i unitsEqual(__m128i units, char16_t c)
+{
+    return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c)));
+}
+
+// i moved on to the first unit at or after it for which stops(units) holds, or to
+// the last block of fewer than eight units; the caller finishes the scan unit by unit.
+template<typename Stops>
+inline void skipBlocks(const QChar *s, qsizetype n, qsizetype &i, Stops stops)
+{
+    while (i + 8 <= n) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const int mask = _mm_movemask_epi8(stops(units));
+        if (mask) {
+            i += qCountTrailingZeroBits(quint32(mask)) / 2;
+            return;
+        }
+        i += 8;
+    }
+}
+#endif
+
+inline qsizetype nameEnd(const QChar *s, qsizetype n, qsizetype k)
+{
+#ifdef __SSE2__
+    skipBlocks(s, n, k, [](__m128i units) {
+        // Letters are the units that fall in a..z once 0x20 is set.
+        const __m128i lowered = _mm_or_si128(units, _mm_set1_epi16(0x20));
+        const __m128i nameChars = _mm_or_si128(_mm_or_si128(unitsInRange(lowered, u'a', u'z'), unitsInRange(units, u'0', u'9')),
+                                               _mm_or_si128(unitsEqual(units, u'_'), unitsInRange(units, u'-', u'.')));
+        return _mm_andnot_si128(nameChars, _mm_set1_epi16(-1));
+    });
+#endif
+    while (k < n && isNameChar(s[k].unicode()))
+        ++k;
+    return k;
+}
+
+inline qsizetype attributeRunEnd(const QChar *s, qsizetype n, qsizetype i, char16_t quote)
+{
+#ifdef __SSE2__
+    skipBlocks(s, n, i, [quote](__m128i units) {
+        const __m128i outside = _mm_or_si128(unitsInRange(units, 0, 0x1F), unitsInRange(units, 0xD800, 0xFFFF));
+        return _mm_or_si128(outside, _mm_or_si128(unitsEqual(units, quote), _mm_or_si128(unitsEqual(units, u'<'), unitsEqual(units, u'&'))));
+    });
+#endif
+    while (i < n) {
+        const char16_t c = s[i].unicode();
+        if (c < 128 ? (charClasses[c] & AttributeStop) || c == quote : c >= 0xD800)
+            break;
+        ++i;
+    }
+    return i;
+}
+
+// Up to a dash or a unit that may be no XML character.
+inline qsizetype commentRunEnd(const QChar *s, qsizetype n, qsizetype i)
+{
+#ifdef __SSE2__
+    skipBlocks(s, n, i, [](__m128i units) {
+        const __m128i allowed = _mm_or_si128(_mm_or_si128(unitsEqual(units, u'\t'), unitsEqual(units, u'\n')), unitsEqual(units, u'\r'));
+        const __m128i control = _mm_andnot_si128(allowed, unitsInRange(units, 0, 0x1F));
+        return _mm_or_si128(_mm_or_si128(control, unitsEqual(units, u'-')), unitsInRange(units, 0xD800, 0xFFFF));
+    });
+#endif
+    while (i < n) {
+        const char16_t c = s[i].unicode();
+        if (c == u'-' || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c >= 0xD800)
+            break;
+        ++i;
+    }
+    return i;
+}
+
+inline qsizetype textRunEnd(const QChar *s, qsizetype n, qsizetype i)
+{
+#ifdef __SSE2__
+    skipBlocks(s, n, i, [](__m128i units) {
+        const __m128i tabOrFeed = _mm_or_si128(unitsEqual(units, u'\t'), unitsEqual(units, u'\n'));
+        const __m128i control = _mm_andnot_si128(tabOrFeed, unitsInRange(units, 0, 0x1F));
+        const __m128i markup = _mm_or_si128(unitsEqual(units, u'<'), _mm_or_si128(unitsEqual(units, u'&'), unitsEqual(units, u'>')));
+        return _mm_or_si128(_mm_or_si128(control, markup), unitsInRange(units, 0xD800, 0xFFFF));
+    });
+#endif
+    while (i < n) {
+        const char16_t c = s[i].unicode();
+        if (c < 128 ? charClasses[c] & TextStop : c >= 0xD800)
+            break;
+        ++i;
+    }
+    return i;
 }
 
 inline bool isXmlChar(char32_t c)
@@ -82,6 +231,10 @@ bool XmlReader::preRead()
         m_storage.clear();
         return false;
     };
+
+    // Definition files hold a token every 20 characters or so, an attribute every 45.
+    m_tokens.reserve(std::size_t(n / 16 + 8));
+    m_attributes.reserve(std::size_t(n / 32 + 8));
 
     qsizetype i = 0;
     m_tokens.push_back({QXmlStreamReader::StartDocument, {}, 0, 0, 0});
@@ -228,14 +381,28 @@ bool XmlReader::skipComment(qsizetype &i) const
 {
     const QChar *s = m_text.constData();
     const qsizetype n = m_text.size();
-    const qsizetype dashes = m_text.indexOf(u"--", i + 4);
-    // "--" may only close the comment.
-    if (dashes < 0 || dashes + 2 >= n || s[dashes + 2] != u'>')
-        return false;
-    if (!onlyXmlChars(i + 4, dashes))
-        return false;
-    i = dashes + 3;
-    return true;
+    // One pass finds the first "--" and checks the characters before it.
+    qsizetype k = i + 4;
+    while (true) {
+        k = commentRunEnd(s, n, k);
+        if (k >= n)
+            return false;
+        if (s[k] == u'-') {
+            if (k + 1 < n && s[k + 1] == u'-') {
+                // "--" may only close the comment.
+                if (k + 2 >= n || s[k + 2] != u'>')
+                    return false;
+                i = k + 3;
+                return true;
+            }
+            ++k;
+            continue;
+        }
+        const int length = charLength(s, n, k);
+        if (!length)
+            return false;
+        k += length;
+    }
 }
 
 bool XmlReader::parseElement(qsizetype &i, std::vector<QStringView> &open)
@@ -244,8 +411,7 @@ bool XmlReader::parseElement(qsizetype &i, std::vector<QStringView> &open)
     const qsizetype n = m_text.size();
     auto name = [&](qsizetype &k) {
         const qsizetype start = k;
-        while (k < n && isNameChar(s[k].unicode()))
-            ++k;
+        k = nameEnd(s, n, k);
         return QStringView(m_text).sliced(start, k - start);
     };
 
@@ -304,7 +470,7 @@ bool XmlReader::parseElement(qsizetype &i, std::vector<QStringView> &open)
                     return false;
                 const QStringView attribute = name(k);
                 // Namespace declarations are no attributes to QXmlStreamReader.
-                if (attribute == u"xmlns")
+                if (attribute == "xmlns"_L1)
                     return false;
                 while (k < n && isSpace(s[k].unicode()))
                     ++k;
@@ -353,12 +519,7 @@ bool XmlReader::parseAttributeValue(qsizetype &i, QStringView &value)
     while (true) {
         // A run of characters taken as they are.
         const qsizetype run = i;
-        while (i < n) {
-            const char16_t c = s[i].unicode();
-            if (c < 0x20 || c == quote || c == u'<' || c == u'&' || c >= 0xD800)
-                break;
-            ++i;
-        }
+        i = attributeRunEnd(s, n, i, quote);
         if (!plain)
             normalized.append(s + run, i - run);
         if (i >= n)
@@ -404,15 +565,15 @@ bool XmlReader::parseReference(qsizetype &i, QString &into) const
         return false;
     const QStringView name = QStringView(m_text).sliced(i + 1, semicolon - i - 1);
     i = semicolon + 1;
-    if (name == u"lt")
+    if (name == "lt"_L1)
         into += u'<';
-    else if (name == u"gt")
+    else if (name == "gt"_L1)
         into += u'>';
-    else if (name == u"amp")
+    else if (name == "amp"_L1)
         into += u'&';
-    else if (name == u"quot")
+    else if (name == "quot"_L1)
         into += u'"';
-    else if (name == u"apos")
+    else if (name == "apos"_L1)
         into += u'\'';
     else if (name.size() >= 2 && name[0] == u'#') {
         const bool hex = name[1] == u'x';
@@ -453,12 +614,7 @@ bool XmlReader::parseText(qsizetype &i)
     bool plain = true;
     while (true) {
         const qsizetype run = i;
-        while (i < n) {
-            const char16_t c = s[i].unicode();
-            if (c < 0x20 ? (c != u'\t' && c != u'\n') : (c == u'<' || c == u'&' || c == u'>' || c >= 0xD800))
-                break;
-            ++i;
-        }
+        i = textRunEnd(s, n, i);
         if (!plain)
             text.append(s + run, i - run);
         if (i >= n || s[i] == u'<')
@@ -634,6 +790,20 @@ QString XmlReader::readElementText()
     }
 }
 
+QStringView XmlReader::readElementTextView()
+{
+    if (m_stream)
+        return store(m_stream->readElementText());
+    if (!isStartElement())
+        return {};
+    if (m_current + 2 < qsizetype(m_tokens.size()) && m_tokens[m_current + 1].type == QXmlStreamReader::Characters
+        && m_tokens[m_current + 2].type == QXmlStreamReader::EndElement) {
+        m_current += 2;
+        return m_tokens[m_current - 1].text;
+    }
+    return store(readElementText());
+}
+
 bool XmlReader::readNextStartElement()
 {
     if (m_stream)
@@ -664,6 +834,14 @@ void XmlReader::skipCurrentElement()
     }
 }
 
+QStringView XmlReader::store(QString text)
+{
+    if (text.isEmpty())
+        return text.isNull() ? QStringView() : QStringView(u"");
+    m_storage.push_back(std::move(text));
+    return m_storage.back();
+}
+
 qint64 XmlReader::lineNumber() const
 {
     if (m_stream)
@@ -673,8 +851,17 @@ qint64 XmlReader::lineNumber() const
 
 const XmlReader::Attributes::Attribute *XmlReader::Attributes::find(QLatin1StringView name) const
 {
+    // Names are short: comparing here beats a call per attribute.
+    const qsizetype size = name.size();
+    const char *latin1 = name.data();
     for (const Attribute *a = m_begin; a != m_end; ++a) {
-        if (a->name.size() == name.size() && a->name == name)
+        if (a->name.size() != size)
+            continue;
+        const QChar *units = a->name.data();
+        qsizetype k = 0;
+        while (k < size && units[k].unicode() == uchar(latin1[k]))
+            ++k;
+        if (k == size)
             return a;
     }
     return nullptr;

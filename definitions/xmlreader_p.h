@@ -58,9 +58,16 @@ public:
     Attributes attributes() const;
     // As QXmlStreamReader's with ErrorOnUnexpectedElement.
     QString readElementText();
+    // The same text as a view, valid as long as the reader: most elements
+    // hold one piece of text, which needs no copy.
+    QStringView readElementTextView();
     bool readNextStartElement();
     void skipCurrentElement();
     qint64 lineNumber() const;
+
+    // Text of the current token that stays valid as long as the reader: as
+    // it is when the document was read up front, a copy when streamed.
+    QStringView keep(QStringView text) { return m_stream ? store(text.toString()) : text; }
 
     // Whether the document was read up front rather than by QXmlStreamReader.
     bool isPreRead() const { return !m_stream; }
@@ -89,6 +96,8 @@ private:
     bool parseAttributeValue(qsizetype &i, QStringView &value);
     bool parseReference(qsizetype &i, QString &into) const;
     qint64 lineAt(qsizetype offset) const;
+    // A view of text kept for as long as the reader.
+    QStringView store(QString text);
 
     QString m_text;
     std::vector<Token> m_tokens;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace Velloram
 {
@@ -47,16 +48,18 @@ SwitchText parseSwitchText(QStringView text)
 
 // The definition of that name, fully loaded and recorded as included by
 // definition; null when the repository does not know it.
-DefinitionData *loadForeignDefinition(DefinitionData &definition, QStringView definitionName, Definition &keepAlive)
+// A default Definition allocates a whole empty definition, hence the optional:
+// most switches and includes never need a handle.
+DefinitionData *loadForeignDefinition(DefinitionData &definition, QStringView definitionName, std::optional<Definition> &keepAlive)
 {
     if (!definition.ownerRepository) {
         return nullptr;
     }
     keepAlive = definition.ownerRepository->definitionForName(definitionName.toString());
-    if (!keepAlive.isValid()) {
+    if (!keepAlive->isValid()) {
         return nullptr;
     }
-    DefinitionData *other = DefinitionData::get(keepAlive);
+    DefinitionData *other = DefinitionData::get(*keepAlive);
     definition.addDirectInclude(other);
     other->load();
     return other;
@@ -131,7 +134,7 @@ ContextChange resolveContextChange(DefinitionData &definition, QStringView switc
     }
 
     Context *target = nullptr;
-    Definition keepAlive;
+    std::optional<Definition> keepAlive;
     if (definitionName.isEmpty()) {
         target = definition.contextByName(contextName);
     } else if (DefinitionData *other = loadForeignDefinition(definition, definitionName, keepAlive)) {
@@ -174,7 +177,7 @@ void expandIncludes(Context &context, DefinitionData &definition)
         const bool includeAttribute = include->includeAttribute();
         Context *included = nullptr;
         DefinitionData *owner = &definition;
-        Definition keepAlive;
+        std::optional<Definition> keepAlive;
 
         const qsizetype definitionIndex = includeText.indexOf(u"##");
         if (definitionIndex >= 0) {

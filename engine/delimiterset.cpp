@@ -2,10 +2,25 @@
 
 namespace Velloram
 {
-DelimiterSet::DelimiterSet()
-    : DelimiterSet(EmptyTag{})
+namespace
 {
-    append(u"\t !%&()*+,-./:;<=>?[\\]^{|}~");
+constexpr char16_t DefaultDelimiters[] = u"\t !%&()*+,-./:;<=>?[\\]^{|}~";
+
+// Every definition and many rules start from the defaults: worked out once, at compile time.
+constexpr quint64 defaultWord(int word)
+{
+    quint64 bits = 0;
+    for (const char16_t u : DefaultDelimiters) {
+        if (u && u >> 6 == word)
+            bits |= quint64(1) << (u & 63);
+    }
+    return bits;
+}
+}
+
+DelimiterSet::DelimiterSet()
+    : m_ascii{defaultWord(0), defaultWord(1)}
+{
 }
 
 DelimiterSet::DelimiterSet(QStringView characters)

@@ -61,9 +61,9 @@ void KeywordList::load(XmlReader &reader)
     while (!reader.atEnd()) {
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement: {
-            const bool isItem = reader.name() == u"item";
-            if (isItem || reader.name() == u"include") {
-                const QString text = reader.readElementText().trimmed();
+            const bool isItem = reader.name() == "item"_L1;
+            if (isItem || reader.name() == "include"_L1) {
+                const QString text = reader.readElementTextView().trimmed().toString();
                 (isItem ? m_keywords : m_includes).append(text);
                 reader.readNextStartElement();
             } else {

@@ -138,9 +138,9 @@ bool Rule::loadCommon(DefinitionData &definition, const RuleData &rule, QStringV
     m_column = rule.column;
 
     if (!rule.beginRegion.isEmpty())
-        m_beginRegion = FoldingRegion(FoldingRegion::Begin, definition.regionIdFor(rule.beginRegion));
+        m_beginRegion = FoldingRegion(FoldingRegion::Begin, definition.regionIdFor(rule.beginRegion.toString()));
     if (!rule.endRegion.isEmpty())
-        m_endRegion = FoldingRegion(FoldingRegion::End, definition.regionIdFor(rule.endRegion));
+        m_endRegion = FoldingRegion(FoldingRegion::End, definition.regionIdFor(rule.endRegion.toString()));
 
     m_context = ContextResolver::resolveContextChange(definition, rule.context);
     m_plain = m_column < 0 && !m_firstNonSpace && !m_lookAhead && !m_beginRegion.isValid() && !m_endRegion.isValid()

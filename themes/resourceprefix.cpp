@@ -1,8 +1,14 @@
 #include "resourceprefix_p.h"
 
 #include <QResource>
+#include <QtEndian>
 
 #include <array>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Velloram
 {
@@ -12,8 +18,6 @@ constexpr int MaxCodeBits = 15;
 constexpr int LiteralCodes = 288;
 constexpr int DistanceCodes = 30;
 constexpr int EndOfBlock = 256;
-
-constexpr int TableBits = 8;
 
 constexpr std::array<quint8, 256> reversedByte = [] {
     std::array<quint8, 256> table{};
@@ -27,6 +31,7 @@ constexpr std::array<quint8, 256> reversedByte = [] {
 // A canonical Huffman code as a table indexed by the next TableBits input
 // bits (first bit lowest), for codes up to that length; longer codes are
 // decoded bit by bit from the counts and the symbols in code order.
+template<int TableBits>
 struct HuffmanCode {
     struct Entry {
         quint16 symbol = 0;
@@ -65,13 +70,42 @@ struct HuffmanCode {
             if (length > TableBits)
                 continue;
             // The input holds codes first bit first, so the table is indexed by the reversed code.
-            const quint32 reversed = reversedByte[code & 0xff] >> (8 - length);
+            const quint32 reversed = ((quint32(reversedByte[code & 0xff]) << 8) | reversedByte[code >> 8]) >> (16 - length);
             for (quint32 index = reversed; index < table.size(); index += 1u << length)
                 table[index] = Entry{quint16(symbol), quint8(length)};
         }
         return true;
     }
+
+    // The symbol of the code at the low end of bits, with its length; -1
+    // when the bits begin no code.
+    int decode(quint64 bits, int &length) const
+    {
+        const Entry &entry = table[bits & ((1u << TableBits) - 1)];
+        length = entry.length;
+        if (length)
+            return entry.symbol;
+        int code = 0;
+        int first = 0; // the first code of the current length
+        int index = 0; // where the current length's symbols begin
+        for (length = 1; length <= MaxCodeBits; ++length) {
+            code |= int((bits >> (length - 1)) & 1);
+            const int count = countOfLength[length];
+            if (code - first < count)
+                return symbols[index + code - first];
+            index += count;
+            first = (first + count) << 1;
+            code <<= 1;
+        }
+        return -1;
+    }
 };
+
+// Nearly every literal and length code of text fits these tables.
+using LiteralCode = HuffmanCode<10>;
+using DistanceCode = HuffmanCode<8>;
+// Code lengths are coded in at most seven bits.
+using LengthCode = HuffmanCode<7>;
 
 constexpr std::array<quint16, 29> lengthBase{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                              31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -80,22 +114,35 @@ constexpr std::array<quint16, DistanceCodes> distanceBase{1,   2,   3,   4,   5,
                                                           193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::array<quint8, DistanceCodes> distanceExtraBits{0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
+// The most bits one copy takes: length code and extra bits, distance code and extra bits.
+constexpr int MaxCopyBits = 15 + 5 + 15 + 13;
+// The most bytes one step of the fast loop writes (a literal, then a copy),
+// plus the overshoot of copying eight at a time.
+constexpr qsizetype CopySlack = 1 + 258 + 8;
+
 // Inflates a deflate stream block by block and stops as soon as enough output
-// is there. Every read is checked against the end of the input.
+// is there. Every read is checked against the end of the input; away from
+// both ends the input is read a word and the output written eight bytes at a
+// time.
 class Inflater
 {
 public:
-    Inflater(const uchar *data, qsizetype size, qsizetype length)
+    enum class Output { Start, Exact };
+
+    // With Output::Exact the stream must end after exactly length bytes.
+    Inflater(const uchar *data, qsizetype size, qsizetype length, Output output = Output::Start)
         : m_data(data)
         , m_size(size)
         , m_output(length, Qt::Uninitialized)
+        , m_out(m_output.data())
+        , m_exact(output == Output::Exact)
     {
     }
 
     std::optional<QByteArray> run()
     {
         bool lastBlock = false;
-        while (!lastBlock && !enough()) {
+        while (!lastBlock && (m_exact || !enough())) {
             quint32 header;
             if (!readBits(3, header))
                 return std::nullopt;
@@ -115,9 +162,17 @@ public:
             if (!blockRead)
                 return std::nullopt;
         }
+        if (m_exact && !enough())
+            return std::nullopt;
         m_output.truncate(m_written);
+        m_ended = lastBlock;
         return m_output;
     }
+
+    // Whether run() read the last block to its end.
+    bool ended() const { return m_ended; }
+    // Where the input goes on after the stream, once it ended.
+    qsizetype endOfStream() const { return m_position - m_bitCount / 8; }
 
 private:
     bool enough() const { return m_written == m_output.size(); }
@@ -125,10 +180,35 @@ private:
     // At least 57 bits buffered, unless the input ends first.
     void refill()
     {
+        if (m_size - m_position >= 8) {
+            // Bits past m_bitCount are the input's next ones as well: or-ing
+            // them in again later changes nothing.
+            quint64 word;
+            memcpy(&word, m_data + m_position, 8);
+            m_bitBuffer |= qFromLittleEndian(word) << m_bitCount;
+            const int bytes = (63 - m_bitCount) >> 3;
+            m_position += bytes;
+            m_bitCount += bytes * 8;
+            return;
+        }
         while (m_bitCount <= 56 && m_position < m_size) {
             m_bitBuffer |= quint64(m_data[m_position++]) << m_bitCount;
             m_bitCount += 8;
         }
+    }
+
+    void consume(int count)
+    {
+        m_bitBuffer >>= count;
+        m_bitCount -= count;
+    }
+
+    // Only with count bits buffered.
+    quint32 takeBits(int count)
+    {
+        const auto value = quint32(m_bitBuffer & ((quint64(1) << count) - 1));
+        consume(count);
+        return value;
     }
 
     bool readBits(int count, quint32 &value)
@@ -138,50 +218,37 @@ private:
             if (m_bitCount < count)
                 return false;
         }
-        value = quint32(m_bitBuffer & ((quint64(1) << count) - 1));
-        m_bitBuffer >>= count;
-        m_bitCount -= count;
+        value = takeBits(count);
         return true;
     }
 
     // The next symbol of `code`, or -1 at the end of the input or on a bit
     // sequence that is no code.
-    int decode(const HuffmanCode &code)
+    template<typename Code>
+    int decode(const Code &code)
     {
         if (m_bitCount < MaxCodeBits)
             refill();
-        const HuffmanCode::Entry &entry = code.table[m_bitBuffer & ((1u << TableBits) - 1)];
-        int length = entry.length;
-        int symbol = entry.symbol;
-        if (length == 0) {
-            symbol = -1;
-            int bits = 0;
-            int first = 0; // the first code of the current length
-            int index = 0; // where the current length's symbols begin
-            for (length = 1; length <= MaxCodeBits; ++length) {
-                bits |= int((m_bitBuffer >> (length - 1)) & 1);
-                const int count = code.countOfLength[length];
-                if (bits - first < count) {
-                    symbol = code.symbols[index + bits - first];
-                    break;
-                }
-                index += count;
-                first = (first + count) << 1;
-                bits <<= 1;
-            }
-        }
+        int length;
+        const int symbol = code.decode(m_bitBuffer, length);
         if (symbol < 0 || length > m_bitCount)
             return -1;
-        m_bitBuffer >>= length;
-        m_bitCount -= length;
+        consume(length);
         return symbol;
     }
 
-    void append(const char *bytes, qsizetype count)
+    // False when the bytes go past an exact output.
+    bool append(const char *bytes, qsizetype count)
     {
-        count = std::min(count, m_output.size() - m_written);
-        std::copy(bytes, bytes + count, m_output.data() + m_written);
+        const qsizetype room = m_output.size() - m_written;
+        if (count > room) {
+            if (m_exact)
+                return false;
+            count = room;
+        }
+        memcpy(m_out + m_written, bytes, size_t(count));
         m_written += count;
+        return true;
     }
 
     bool storedBlock()
@@ -198,7 +265,8 @@ private:
         m_position += 4;
         if (length != (~complement & 0xffff) || m_size - m_position < qsizetype(length))
             return false;
-        append(reinterpret_cast<const char *>(m_data + m_position), length);
+        if (!append(reinterpret_cast<const char *>(m_data + m_position), length))
+            return false;
         m_position += length;
         return true;
     }
@@ -235,14 +303,13 @@ private:
                 return false;
             lengths[lengthCodeOrder[i]] = quint8(length);
         }
-        // The literal table serves the code lengths' code until the block's own codes are read.
-        if (!m_literals.build(lengths.data(), 19))
+        if (!m_lengthCode.build(lengths.data(), 19))
             return false;
 
         const quint32 total = literalCount + distanceCount;
         lengths.fill(0);
         for (quint32 index = 0; index < total;) {
-            const int symbol = decode(m_literals);
+            const int symbol = decode(m_lengthCode);
             if (symbol < 0)
                 return false;
             if (symbol < 16) {
@@ -276,15 +343,121 @@ private:
             && codes();
     }
 
+    // The bulk of a block, while a whole copy's bits and bytes are certain
+    // to fit: no check of the input end per read, none of the output end per
+    // byte. Returns 1 at the end of the block, 0 when the fast part is over,
+    // -1 on an error. The state lives in locals meanwhile: stores of output
+    // bytes would otherwise make the compiler reload every member after each.
+    int fastCodes()
+    {
+        static_assert(MaxCopyBits <= 56);
+        const uchar *const data = m_data;
+        // Room for two word reads in one step.
+        const qsizetype inputEnd = m_size - 16;
+        const qsizetype outputEnd = m_output.size() - CopySlack;
+        char *const out = m_out;
+        qsizetype position = m_position;
+        qsizetype written = m_written;
+        quint64 bitBuffer = m_bitBuffer;
+        int bitCount = m_bitCount;
+        auto take = [&](int count) {
+            const auto value = quint32(bitBuffer & ((quint64(1) << count) - 1));
+            bitBuffer >>= count;
+            bitCount -= count;
+            return value;
+        };
+        // As refill(): the bits past bitCount are the input's next ones.
+        auto refillWord = [&] {
+            quint64 word;
+            memcpy(&word, data + position, 8);
+            bitBuffer |= qFromLittleEndian(word) << bitCount;
+            const int bytes = (63 - bitCount) >> 3;
+            position += bytes;
+            bitCount += bytes * 8;
+        };
+        int result = 0;
+        while (position <= inputEnd && written <= outputEnd) {
+            refillWord();
+            int length;
+            int symbol = m_literals.decode(bitBuffer, length);
+            if (symbol < 0) {
+                result = -1;
+                break;
+            }
+            bitBuffer >>= length;
+            bitCount -= length;
+            if (symbol < EndOfBlock) {
+                out[written++] = char(symbol);
+                // The bits left certainly hold the next code: literals come in runs.
+                symbol = m_literals.decode(bitBuffer, length);
+                if (symbol < 0) {
+                    result = -1;
+                    break;
+                }
+                bitBuffer >>= length;
+                bitCount -= length;
+                if (symbol < EndOfBlock) {
+                    out[written++] = char(symbol);
+                    continue;
+                }
+                refillWord();
+            }
+            if (symbol == EndOfBlock) {
+                result = 1;
+                break;
+            }
+            const int lengthSymbol = symbol - 257;
+            if (lengthSymbol >= int(lengthBase.size())) {
+                result = -1;
+                break;
+            }
+            const qsizetype copyLength = lengthBase[lengthSymbol] + take(lengthExtraBits[lengthSymbol]);
+            const int distanceSymbol = m_distances.decode(bitBuffer, length);
+            if (distanceSymbol < 0 || distanceSymbol >= DistanceCodes) {
+                result = -1;
+                break;
+            }
+            bitBuffer >>= length;
+            bitCount -= length;
+            const qsizetype distance = distanceBase[distanceSymbol] + take(distanceExtraBits[distanceSymbol]);
+            if (distance > written) {
+                result = -1;
+                break;
+            }
+            char *to = out + written;
+            const char *from = to - distance;
+            if (distance >= 8) {
+                // Eight at a time may run past the copy into the slack, never
+                // over bytes not yet written.
+                for (qsizetype done = 0; done < copyLength; done += 8)
+                    memcpy(to + done, from + done, 8);
+            } else {
+                // Byte by byte: the copy overlaps the bytes it appends.
+                for (qsizetype i = 0; i < copyLength; ++i)
+                    to[i] = from[i];
+            }
+            written += copyLength;
+        }
+        m_position = position;
+        m_written = written;
+        m_bitBuffer = bitBuffer;
+        m_bitCount = bitCount;
+        return result;
+    }
+
     // The literals and copies of one block, up to its end or to enough output.
     bool codes()
     {
-        while (!enough()) {
+        while (m_exact || !enough()) {
+            if (const int fast = fastCodes())
+                return fast > 0;
             const int symbol = decode(m_literals);
             if (symbol < 0)
                 return false;
             if (symbol < EndOfBlock) {
-                m_output[m_written++] = char(symbol);
+                if (enough())
+                    return false; // only an exact output gets here
+                m_out[m_written++] = char(symbol);
                 continue;
             }
             if (symbol == EndOfBlock)
@@ -295,7 +468,10 @@ private:
             quint32 extra;
             if (!readBits(lengthExtraBits[lengthSymbol], extra))
                 return false;
-            const qsizetype length = std::min<qsizetype>(lengthBase[lengthSymbol] + extra, m_output.size() - m_written);
+            const qsizetype room = m_output.size() - m_written;
+            if (m_exact && lengthBase[lengthSymbol] + extra > room)
+                return false;
+            const qsizetype length = std::min<qsizetype>(lengthBase[lengthSymbol] + extra, room);
             const int distanceSymbol = decode(m_distances);
             if (distanceSymbol < 0 || distanceSymbol >= DistanceCodes || !readBits(distanceExtraBits[distanceSymbol], extra))
                 return false;
@@ -303,9 +479,8 @@ private:
             if (distance > m_written)
                 return false;
             // Byte by byte: the copy may overlap the bytes it appends.
-            char *output = m_output.data();
             for (qsizetype i = 0; i < length; ++i, ++m_written)
-                output[m_written] = output[m_written - distance];
+                m_out[m_written] = m_out[m_written - distance];
         }
         return true;
     }
@@ -316,10 +491,64 @@ private:
     quint64 m_bitBuffer = 0;
     int m_bitCount = 0;
     QByteArray m_output;
+    char *m_out;
     qsizetype m_written = 0;
-    HuffmanCode m_literals;
-    HuffmanCode m_distances;
+    const bool m_exact;
+    bool m_ended = false;
+    LiteralCode m_literals;
+    DistanceCode m_distances;
+    LengthCode m_lengthCode;
 };
+
+// zlib's checksum, 16 bytes a step where SSE2 is there.
+quint32 adler32(const uchar *data, qsizetype size)
+{
+    constexpr quint32 Modulus = 65521;
+    // The most bytes before the sums must be reduced to stay within 32 bits.
+    constexpr qsizetype Chunk = 5552;
+    quint64 a = 1;
+    quint64 b = 0;
+    while (size > 0) {
+        qsizetype chunk = std::min(size, Chunk);
+        size -= chunk;
+#ifdef __SSE2__
+        const qsizetype blocks = chunk / 16;
+        if (blocks) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i lowWeights = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
+            const __m128i highWeights = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
+            __m128i sum = zero; // of the bytes so far
+            __m128i sumBefore = zero; // of sum at the start of every block
+            __m128i weighted = zero; // of every byte times its distance from its block's end
+            for (qsizetype block = 0; block < blocks; ++block) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + block * 16));
+                sumBefore = _mm_add_epi32(sumBefore, sum);
+                sum = _mm_add_epi32(sum, _mm_sad_epu8(bytes, zero));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), lowWeights));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), highWeights));
+            }
+            alignas(16) quint32 lanes[3][4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(lanes[0]), sum);
+            _mm_store_si128(reinterpret_cast<__m128i *>(lanes[1]), sumBefore);
+            _mm_store_si128(reinterpret_cast<__m128i *>(lanes[2]), weighted);
+            const quint64 bytesSum = quint64(lanes[0][0]) + lanes[0][2];
+            const quint64 before = quint64(lanes[1][0]) + lanes[1][2];
+            const quint64 weightedSum = quint64(lanes[2][0]) + lanes[2][1] + lanes[2][2] + lanes[2][3];
+            b += quint64(blocks) * 16 * a + 16 * before + weightedSum;
+            a += bytesSum;
+            data += blocks * 16;
+            chunk -= blocks * 16;
+        }
+#endif
+        for (; chunk > 0; --chunk) {
+            a += *data++;
+            b += a;
+        }
+        a %= Modulus;
+        b %= Modulus;
+    }
+    return quint32(b << 16 | a);
+}
 }
 
 std::optional<QByteArray> inflateStart(const uchar *data, qsizetype size, qsizetype length)
@@ -327,24 +556,67 @@ std::optional<QByteArray> inflateStart(const uchar *data, qsizetype size, qsizet
     return Inflater(data, size, length).run();
 }
 
+namespace
+{
+// Whether data begins with the header of a zlib stream without a preset dictionary.
+bool isZlibHeader(const uchar *data, qsizetype size)
+{
+    if (size < 2)
+        return false;
+    const uchar method = data[0];
+    const uchar flags = data[1];
+    return (method & 0x0f) == 8 && (method * 256 + flags) % 31 == 0 && !(flags & 0x20);
+}
+
+// The data of a zlib-compressed resource: the inflated size (four bytes,
+// big-endian), then a zlib stream (header, deflate stream, checksum).
+std::optional<QByteArrayView> compressedResourceData(const QResource &resource)
+{
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::ZlibCompression)
+        return std::nullopt;
+    const QByteArrayView data(resource.data(), resource.size());
+    if (data.size() < 6 || !isZlibHeader(reinterpret_cast<const uchar *>(data.data()) + 4, data.size() - 4))
+        return std::nullopt;
+    return data;
+}
+}
+
+std::optional<QByteArray> inflateZlib(const uchar *data, qsizetype size, qsizetype length)
+{
+    if (!isZlibHeader(data, size))
+        return std::nullopt;
+    Inflater inflater(data + 2, size - 2, length, Inflater::Output::Exact);
+    std::optional<QByteArray> result = inflater.run();
+    if (!result || !inflater.ended())
+        return std::nullopt;
+    const qsizetype checksumAt = 2 + inflater.endOfStream();
+    if (size - checksumAt < 4)
+        return std::nullopt;
+    if (qFromBigEndian<quint32>(data + checksumAt) != adler32(reinterpret_cast<const uchar *>(result->constData()), result->size()))
+        return std::nullopt;
+    return result;
+}
+
 std::optional<QByteArray> readCompressedResourceStart(const QString &path, qsizetype length)
 {
     if (!path.startsWith(u':'))
         return std::nullopt;
     const QResource resource(path);
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::ZlibCompression)
+    const std::optional<QByteArrayView> data = compressedResourceData(resource);
+    if (!data)
         return std::nullopt;
-    // The data is the inflated size (four bytes, big-endian), then a zlib
-    // stream: a two-byte header without a preset dictionary, the deflate
-    // stream and a checksum.
-    const uchar *data = resource.data();
-    const qsizetype size = resource.size();
-    if (size < 6)
+    return inflateStart(reinterpret_cast<const uchar *>(data->data()) + 6, data->size() - 6, length);
+}
+
+std::optional<QByteArray> readCompressedResource(const QString &path)
+{
+    if (!path.startsWith(u':'))
         return std::nullopt;
-    const uchar method = data[4];
-    const uchar flags = data[5];
-    if ((method & 0x0f) != 8 || (method * 256 + flags) % 31 != 0 || (flags & 0x20))
+    const QResource resource(path);
+    const std::optional<QByteArrayView> data = compressedResourceData(resource);
+    if (!data)
         return std::nullopt;
-    return inflateStart(data + 6, size - 6, length);
+    const auto *bytes = reinterpret_cast<const uchar *>(data->data());
+    return inflateZlib(bytes + 4, data->size() - 4, qFromBigEndian<quint32>(bytes));
 }
 }

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 using namespace Velloram;
 using namespace Velloram::TestHelpers;
 using Type = RuleData::Type;
@@ -62,19 +64,22 @@ RuleData dynamic(RuleData r)
     return r;
 }
 
-RuleData withDelimiters(RuleData r, const QString &additional, const QString &weak)
+// Records view their text: literals here, the reader's text when read.
+RuleData withDelimiters(RuleData r, QStringView additional, QStringView weak)
 {
     r.delimiters = {additional, weak};
     return r;
 }
 
-// The rule element sits on line 2 of the context.
+// The rule element sits on line 2 of the context. The records view the
+// reader's text, so it stays until the next read.
 ContextData readContext(const QString &rules)
 {
-    XmlReader reader(QStringLiteral("<context name=\"c\">\n") + rules + QStringLiteral("\n</context>"));
+    static std::unique_ptr<XmlReader> reader;
+    reader = std::make_unique<XmlReader>(QStringLiteral("<context name=\"c\">\n") + rules + QStringLiteral("\n</context>"));
     ContextData context;
-    if (advanceTo(reader, u"context"))
-        context.load(QStringLiteral("Demo"), reader);
+    if (advanceTo(*reader, u"context"))
+        context.load(QStringLiteral("Demo"), *reader);
     return context;
 }
 }
@@ -114,23 +119,23 @@ private Q_SLOTS:
         QTest::newRow("RegExpr") << "<RegExpr String='a+b' insensitive='True' minimal='1' dynamic='0'/>" << regex;
         QTest::newRow("RegExpr dynamic") << "<RegExpr String='%1' dynamic='true'/>" << dynamic(withString(Type::RegExpr, QStringLiteral("%1")));
 
-        RuleData keywordOverride = withDelimiters(withString(Type::Keyword, QStringLiteral("types")), QStringLiteral("."), QStringLiteral("-"));
+        RuleData keywordOverride = withDelimiters(withString(Type::Keyword, QStringLiteral("types")), u".", u"-");
         keywordOverride.hasCaseSensitivityOverride = true;
         QTest::newRow("keyword with insensitive false") << "<keyword String='types' insensitive='false' additionalDeliminator='.' weakDeliminator='-'/>"
                                                         << keywordOverride;
         QTest::newRow("keyword without insensitive") << "<keyword String='types'/>" << withString(Type::Keyword, QStringLiteral("types"), Qt::CaseInsensitive);
         QTest::newRow("WordDetect") << "<WordDetect String='end' insensitive='1' weakDeliminator=':'/>"
-                                    << withDelimiters(withString(Type::WordDetect, QStringLiteral("end"), Qt::CaseInsensitive), QString(), QStringLiteral(":"));
+                                    << withDelimiters(withString(Type::WordDetect, QStringLiteral("end"), Qt::CaseInsensitive), {}, u":");
 
         RuleData include = rule(Type::IncludeRules);
         include.includedContext = QStringLiteral("##C++");
         include.includeAttrib = true;
         QTest::newRow("IncludeRules") << "<IncludeRules context='##C++' includeAttrib='1'/>" << include;
 
-        QTest::newRow("Int") << "<Int additionalDeliminator='_'/>" << withDelimiters(rule(Type::Int), QStringLiteral("_"), QString());
-        QTest::newRow("Float") << "<Float weakDeliminator='.'/>" << withDelimiters(rule(Type::Float), QString(), QStringLiteral("."));
+        QTest::newRow("Int") << "<Int additionalDeliminator='_'/>" << withDelimiters(rule(Type::Int), u"_", {});
+        QTest::newRow("Float") << "<Float weakDeliminator='.'/>" << withDelimiters(rule(Type::Float), {}, u".");
         QTest::newRow("HlCOct") << "<HlCOct/>" << rule(Type::HlCOct);
-        QTest::newRow("HlCHex") << "<HlCHex additionalDeliminator='&apos;' weakDeliminator='x'/>" << withDelimiters(rule(Type::HlCHex), QStringLiteral("'"), QStringLiteral("x"));
+        QTest::newRow("HlCHex") << "<HlCHex additionalDeliminator='&apos;' weakDeliminator='x'/>" << withDelimiters(rule(Type::HlCHex), u"'", u"x");
         QTest::newRow("HlCChar") << "<HlCChar/>" << rule(Type::HlCChar);
         QTest::newRow("HlCStringChar") << "<HlCStringChar/>" << rule(Type::HlCStringChar);
         QTest::newRow("DetectIdentifier") << "<DetectIdentifier/>" << rule(Type::DetectIdentifier);
@@ -177,14 +182,18 @@ private Q_SLOTS:
     void commonAttributes()
     {
         QFETCH(QString, xml);
+        QFETCH(QString, context);
+        QFETCH(QString, attribute);
+        QFETCH(QString, beginRegion);
+        QFETCH(QString, endRegion);
 
-        const ContextData context = readContext(xml);
-        QCOMPARE(context.rules.size(), 1);
-        const RuleData &r = context.rules.front();
-        QTEST(r.context, "context");
-        QTEST(r.attribute, "attribute");
-        QTEST(r.beginRegion, "beginRegion");
-        QTEST(r.endRegion, "endRegion");
+        const ContextData read = readContext(xml);
+        QCOMPARE(read.rules.size(), 1);
+        const RuleData &r = read.rules.front();
+        QCOMPARE(r.context, context);
+        QCOMPARE(r.attribute, attribute);
+        QCOMPARE(r.beginRegion, beginRegion);
+        QCOMPARE(r.endRegion, endRegion);
         QTEST(r.column, "column");
         QTEST(r.firstNonSpace, "firstNonSpace");
         QTEST(r.lookAhead, "lookAhead");
@@ -268,6 +277,36 @@ private Q_SLOTS:
         QCOMPARE(nested.attribute, QString());
         QCOMPARE(nested.stopEmptyLineContextSwitchLoop, false);
         QCOMPARE(nested.rules.size(), 0);
+    }
+
+    // A document QXmlStreamReader reads (here for its byte order mark) hands out
+    // views of its current token only: the records must hold on to their text.
+    void streamedRecordsKeepTheirText()
+    {
+        XmlReader reader(QByteArray("\xEF\xBB\xBF<contexts>"
+                                    "<context name='a' attribute='Text A' lineEndContext='#pop'>"
+                                    "<keyword String='list' context='Next' attribute='Key' beginRegion='b' endRegion='e' additionalDeliminator='#' weakDeliminator='-'/>"
+                                    "</context>"
+                                    "<context name='z' attribute='Other Z' lineEndContext='#stay'>"
+                                    "<keyword String='more' context='Later' attribute='Zzz' beginRegion='x' endRegion='y' additionalDeliminator='@' weakDeliminator='+'/>"
+                                    "</context></contexts>"));
+        QVERIFY(!reader.isPreRead());
+        QVERIFY(advanceTo(reader, u"contexts"));
+
+        DefinitionData definition;
+        definition.readContextsSection(reader);
+        QCOMPARE(definition.loadedContexts.size(), 2);
+        const ContextData &first = definition.loadedContexts.front();
+        QCOMPARE(first.attribute, u"Text A");
+        QCOMPARE(first.lineEndContext, u"#pop");
+        QCOMPARE(first.rules.size(), 1);
+        const RuleData &r = first.rules.front();
+        QCOMPARE(r.context, u"Next");
+        QCOMPARE(r.attribute, u"Key");
+        QCOMPARE(r.beginRegion, u"b");
+        QCOMPARE(r.endRegion, u"e");
+        QCOMPARE(r.delimiters.additionalDeliminator, u"#");
+        QCOMPARE(r.delimiters.weakDeliminator, u"-");
     }
 
     void malformedXmlKeepsWhatWasRead()
