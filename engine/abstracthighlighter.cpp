@@ -168,7 +168,7 @@ AbstractHighlighterPrivate::Transition *AbstractHighlighterPrivate::transitionSl
         hash = (hash ^ quint64(quintptr(entry.context))) * 0x9e3779b97f4a7c15ULL;
     }
     hash *= 0x9e3779b97f4a7c15ULL;
-    return &m_transitions[(hash >> 59) & (m_transitions.size() - 1)];
+    return &m_transitions[hash >> (64 - TransitionBits)];
 }
 
 bool AbstractHighlighterPrivate::isTransition(const Transition &slot, const WorkingState &ws)

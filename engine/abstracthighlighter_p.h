@@ -39,6 +39,7 @@ public:
     // pushed, or more pushed than a slot holds).
     Transition *transitionSlot(const WorkingState &ws);
     static bool isTransition(const Transition &slot, const WorkingState &ws);
-    std::array<Transition, 16> m_transitions;
+    static constexpr int TransitionBits = 6;
+    std::array<Transition, 1 << TransitionBits> m_transitions;
 };
 }
