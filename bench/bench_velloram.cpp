@@ -319,8 +319,8 @@ struct ProcessResult {
     int status = -1;
 };
 
-// Runs a program with standard output on /dev/null; wall time and peak memory.
-ProcessResult runProcess(const QStringList &arguments)
+// Starts a program with standard output on /dev/null; -1 when it cannot.
+pid_t spawnQuietly(const QStringList &arguments)
 {
     QList<QByteArray> storage;
     std::vector<char *> argv;
@@ -333,21 +333,42 @@ ProcessResult runProcess(const QStringList &arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started ? pid : -1;
+}
+
+// Runs a program with standard output on /dev/null; wall time and peak memory.
+ProcessResult runProcess(const QStringList &arguments)
+{
     ProcessResult result;
     const double start = now();
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawnQuietly(arguments);
+    if (pid < 0)
         return result;
-    }
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     result.seconds = now() - start;
     result.maxRssKb = usage.ru_maxrss;
     result.status = status;
-    posix_spawn_file_actions_destroy(&actions);
     return result;
+}
+
+// Runs the programs side by side; the wall time until the last has ended.
+double runTogether(const QList<QStringList> &commands)
+{
+    const double start = now();
+    std::vector<pid_t> pids;
+    for (const QStringList &command : commands)
+        pids.push_back(spawnQuietly(command));
+    for (pid_t pid : pids) {
+        int status = 0;
+        if (pid > 0)
+            waitpid(pid, &status, 0);
+    }
+    return now() - start;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -488,39 +509,52 @@ void benchProcesses(const QString &dir, const QByteArray &cpp)
     std::printf("\none-line file end to end: velloram %.2f ms, bare Qt program %.2f ms, difference %.2f ms (median of 61)\n",
                 t * 1e3, b * 1e3, (t - b) * 1e3);
 
-    // Many files: the same work on 1, 2, 4 ... threads.
+    // Many files: the same work on 1, 2, 4 ... threads. Beside it, the same
+    // files dealt out to as many separate single-threaded processes running
+    // side by side: what the machine itself gives to that many workers, with
+    // nothing shared between them.
     if (!cpp.isEmpty()) {
+        const QByteArray work = cpp.repeated(4);
         QStringList files;
-        const qsizetype piece = cpp.size() / 64;
+        const qsizetype piece = work.size() / 64;
         for (int i = 0; i < 64; ++i) {
             const QString path = dir + QStringLiteral("/many%1.cpp").arg(i);
-            writeFile(path, cpp.mid(i * piece, piece));
+            writeFile(path, work.mid(i * piece, piece));
             files << path;
         }
         const int cores = QThread::idealThreadCount();
-        std::printf("velloram -j N on 64 files of %.2f MB (%d cores):", double(piece) / 1e6, cores);
         QList<int> counts;
         for (int jobs = 1; jobs < cores; jobs *= 2)
             counts << jobs;
         counts << cores;
-        // The one-line run is the part no thread shares: process start, the
-        // first repository, the first definition.
-        std::printf(" (of each time, %.3f s is the start-up of a one-line run; the speed-up of the rest follows in brackets)", t);
+        const QStringList ansi{tool, QStringLiteral("--color"), QStringLiteral("always"), QStringLiteral("-f"), QStringLiteral("ansi")};
+        std::printf("velloram on 64 files of %.2f MB (%d cores), median of 3: -j N, and N separate processes on a share of the files each\n",
+                    double(piece) / 1e6, cores);
+        std::printf("  N   -j N s  speed-up   N processes s  speed-up   -j N against N processes\n");
         double single = 0;
+        double singleProcesses = 0;
         for (int jobs : std::as_const(counts)) {
-            QStringList args{tool, QStringLiteral("--color"), QStringLiteral("always"), QStringLiteral("-f"), QStringLiteral("ansi"),
-                             QStringLiteral("-j"), QString::number(jobs)};
-            args += files;
-            QList<double> times;
-            for (int i = 0; i < 3; ++i)
-                times << runProcess(args).seconds;
-            const double m = median(times);
-            if (jobs == 1)
+            QList<double> threaded, separate;
+            for (int i = 0; i < 3; ++i) {
+                threaded << runProcess(ansi + QStringList{QStringLiteral("-j"), QString::number(jobs)} + files).seconds;
+                QList<QStringList> commands;
+                for (int k = 0; k < jobs; ++k) {
+                    QStringList command = ansi;
+                    for (qsizetype f = k; f < files.size(); f += jobs)
+                        command << files[f];
+                    commands << command;
+                }
+                separate << runTogether(commands);
+            }
+            const double m = median(threaded);
+            const double p = median(separate);
+            if (jobs == 1) {
                 single = m;
-            std::printf(" -j %d %.3f s (x%.2f [x%.2f]);", jobs, m, single / m, (single - t) / std::max(m - t, 1e-6));
+                singleProcesses = p;
+            }
+            std::printf("  %-3d %7.3f  x%-7.2f  %13.3f  x%-7.2f  %.2f\n", jobs, m, single / m, p, singleProcesses / p, p / m);
             std::fflush(stdout);
         }
-        std::printf("\n");
     }
 }
 }
