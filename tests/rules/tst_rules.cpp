@@ -16,6 +16,9 @@
 #include <QTest>
 #include "xmlreader_p.h"
 
+#include <memory>
+#include <vector>
+
 using namespace Velloram;
 
 namespace
@@ -41,11 +44,14 @@ class RulesTest : public QObject
 private:
     std::shared_ptr<DefinitionData> m_definition;
     CompiledPatternCache m_cache;
+    // The records view their readers' text: the readers stay for the test.
+    std::vector<std::unique_ptr<XmlReader>> m_readers;
 
     // Reads one rule element as a definition file would hold it.
     RuleData ruleData(const QString &xml)
     {
-        XmlReader reader(QStringLiteral("<context name=\"ctx\">") + xml + QStringLiteral("</context>"));
+        XmlReader &reader = *m_readers.emplace_back(
+            std::make_unique<XmlReader>(QStringLiteral("<context name=\"ctx\">") + xml + QStringLiteral("</context>")));
         reader.readNextStartElement();
         ContextData context;
         context.load(m_definition->name, reader);
@@ -122,6 +128,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_readers.clear();
         messages.clear();
         QLoggingCategory::setFilterRules(QStringLiteral("orvane.velloram.debug=true"));
     }
