@@ -154,6 +154,13 @@ struct AsciiMatcher::Instruction {
     // Lazy Units: the units it takes that what follows cannot start with.
     std::bitset<128> run;
     bool hasRun = false;
+    // The sets above as one flag per ASCII unit, for tests in fewer steps;
+    // shared by the instructions of a program that use the same set.
+    // takes: 1 or 0 where unit decides, 2 where unitMatches must look closer.
+    const quint8 *takes = nullptr;
+    const quint8 *runs = nullptr;
+    const quint8 *targetMayStart = nullptr;
+    const quint8 *otherMayStart = nullptr;
 };
 
 // A look-behind alternative: its sub-program and its fixed length.
@@ -218,7 +225,7 @@ public:
             bool ok = true;
             switch (in.op) {
             case Op::Unit:
-                ok = pos < m_size && unitMatches(*in.unit, pos);
+                ok = pos < m_size && unitMatches(in, pos);
                 ++pos;
                 pc = in.next;
                 break;
@@ -229,17 +236,15 @@ public:
                 if (in.hasRun) {
                     // A step per unit, counted once the run is passed.
                     const int runStart = pos;
-                    while (pos < m_size && m_units[pos] < 128 && in.run[m_units[pos]])
+                    while (pos < m_size && m_units[pos] < 128 && in.runs[m_units[pos]])
                         ++pos;
                     m_steps += pos - runStart;
-                    if (m_steps > MaxSteps) {
-                        m_aborted = true;
-                        return false;
-                    }
+                    if (m_steps > MaxSteps)
+                        return abort();
                 }
                 // A path that cannot start with the unit at pos is not taken.
-                const bool target = canStart(in.targetStarts, in.targetMayBeEmpty, pos);
-                const bool other = canStart(in.otherStarts, in.otherMayBeEmpty, pos);
+                const bool target = canStart(in.targetMayStart, in.targetStarts.nonAscii, in.targetMayBeEmpty, pos);
+                const bool other = canStart(in.otherMayStart, in.otherStarts.nonAscii, in.otherMayBeEmpty, pos);
                 ok = target || other;
                 if (target && other)
                     ok = push(Choice::Kind::Resume, in.other, pos, 0);
@@ -277,12 +282,12 @@ public:
             }
             case Op::UnitAhead:
             case Op::NotUnitAhead:
-                ok = (pos < m_size && unitMatches(*in.unit, pos)) == (in.op == Op::UnitAhead);
+                ok = (pos < m_size && unitMatches(in, pos)) == (in.op == Op::UnitAhead);
                 pc = in.next;
                 break;
             case Op::UnitBehind:
             case Op::NotUnitBehind:
-                ok = (pos > 0 && unitMatches(*in.unit, pos - 1)) == (in.op == Op::UnitBehind);
+                ok = (pos > 0 && unitMatches(in, pos - 1)) == (in.op == Op::UnitBehind);
                 pc = in.next;
                 break;
             case Op::WordBoundary:
@@ -325,8 +330,7 @@ public:
                 m_top = base;
                 return true;
             }
-            if (m_aborted)
-                return false;
+            // Whatever gave up left no steps: the next one ends the run.
             if (!ok && !backtrack(base, pc, pos))
                 return false;
         }
@@ -338,16 +342,21 @@ private:
     {
         if (++m_steps <= MaxSteps)
             return true;
+        return abort();
+    }
+
+    // Spends the whole budget, so that the next step fails wherever the run goes on.
+    bool abort()
+    {
         m_aborted = true;
+        m_steps = MaxSteps + 1;
         return false;
     }
 
     bool push(Choice::Kind kind, int pc, int pos, int bound)
     {
-        if (m_top == MaxChoices) {
-            m_aborted = true;
-            return false;
-        }
+        if (m_top == MaxChoices)
+            return abort();
         m_choices[m_top++] = Choice{kind, pc, pos, bound};
         return true;
     }
@@ -357,37 +366,34 @@ private:
     {
         if (isPrintable(m_units[pos]))
             return true;
-        m_aborted = true;
-        return false;
+        return abort();
     }
 
     // Beyond printable ASCII only sets made of ASCII characters are certain.
-    bool unitMatches(const PatternNode &unit, int pos)
+    bool unitMatches(const Instruction &in, int pos)
     {
         const char16_t u = m_units[pos];
-        if (isPrintable(u))
-            return unit.units.ascii[u];
+        if (u < 128 && in.takes[u] < 2)
+            return in.takes[u];
+        const PatternNode &unit = *in.unit;
         if (unit.exactBeyondAscii && !QChar::isSurrogate(u))
             return unit.units.contains(u);
-        m_aborted = true;
-        return false;
+        return abort();
     }
 
     // Whether a path whose first units are starts may match at pos. Units
     // outside printable ASCII are left to the path itself, but beyond ASCII.
-    bool canStart(const UnitSet &starts, bool mayBeEmpty, int pos) const
+    bool canStart(const quint8 *mayStart, bool nonAscii, bool mayBeEmpty, int pos) const
     {
         if (mayBeEmpty)
             return true;
         if (pos >= m_size)
             return false;
         const char16_t u = m_units[pos];
-        if (u >= 128)
-            return starts.nonAscii;
-        return !isPrintable(u) || starts.ascii[u];
+        return u >= 128 ? nonAscii : mayStart[u];
     }
 
-    bool unitAt(const PatternNode &unit, int pos) { return pos < m_size && step() && unitMatches(unit, pos); }
+    bool unitAt(const Instruction &in, int pos) { return pos < m_size && step() && unitMatches(in, pos); }
 
     // A single-unit repeat at pc: takes its first count and leaves a choice
     // for the others.
@@ -396,7 +402,7 @@ private:
         int count = 0;
         if (in.greed == Greed::Lazy) {
             for (; count < in.min; ++count) {
-                if (!unitAt(*in.unit, pos + count))
+                if (!unitAt(in, pos + count))
                     return false;
             }
             pos += count;
@@ -405,7 +411,7 @@ private:
                 return false;
             return count >= in.max || push(Choice::Kind::MoreUnits, pc, pos, count);
         }
-        while (count < in.max && unitAt(*in.unit, pos + count))
+        while (count < in.max && unitAt(in, pos + count))
             ++count;
         if (m_aborted || count < in.min)
             return false;
@@ -421,14 +427,13 @@ private:
     {
         const int runStart = pos;
         const int last = pos + std::min(in.max - count, m_size - pos);
-        while (pos < last && m_units[pos] < 128 && in.run[m_units[pos]])
+        while (pos < last && m_units[pos] < 128 && in.runs[m_units[pos]])
             ++pos;
         count += pos - runStart;
         m_steps += pos - runStart;
         if (m_steps <= MaxSteps)
             return true;
-        m_aborted = true;
-        return false;
+        return abort();
     }
 
     // Resumes at the latest choice above base: false when none is left.
@@ -460,7 +465,7 @@ private:
             case Choice::Kind::MoreUnits: {
                 // The repeat is the instruction before the one the choice goes on at.
                 const Instruction &repeat = m_program[choice.pc - 1];
-                if (choice.bound < repeat.max && unitAt(*repeat.unit, choice.pos)) {
+                if (choice.bound < repeat.max && unitAt(repeat, choice.pos)) {
                     ++choice.bound;
                     ++choice.pos;
                     if (repeat.hasRun && !lazyRun(repeat, choice.pos, choice.bound))
@@ -981,7 +986,65 @@ std::unique_ptr<AsciiMatcher> AsciiMatcher::create(PatternNode tree, const UnitS
         return nullptr;
     matcher->findLeadingRun();
     matcher->findProbes();
+    matcher->buildTables();
     return matcher;
+}
+
+void AsciiMatcher::buildTables()
+{
+    // Indexes first: the list grows while they are handed out.
+    std::vector<std::bitset<128>> sets;
+    const auto indexOf = [&sets](const std::bitset<128> &set) {
+        const auto known = std::find(sets.begin(), sets.end(), set);
+        if (known != sets.end())
+            return int(known - sets.begin());
+        sets.push_back(set);
+        return int(sets.size()) - 1;
+    };
+    std::bitset<128> printable;
+    for (char16_t u = 0; u < 128; ++u)
+        printable[u] = isPrintable(u);
+    struct Indexes {
+        int takes = -1;
+        int runs = -1;
+        int targetMayStart = -1;
+        int otherMayStart = -1;
+    };
+    std::vector<Indexes> indexes(m_program.size());
+    for (size_t pc = 0; pc < m_program.size(); ++pc) {
+        const Instruction &in = m_program[pc];
+        if (in.unit) {
+            // Beyond printable units its takes table says 2: look closer.
+            indexes[pc].takes = indexOf(in.unit->units.ascii & printable);
+        }
+        if (in.hasRun)
+            indexes[pc].runs = indexOf(in.run);
+        if (in.op == Instruction::Op::Split) {
+            // What canStart leaves to the path: units outside printable ASCII.
+            indexes[pc].targetMayStart = indexOf(in.targetStarts.ascii | ~printable);
+            indexes[pc].otherMayStart = indexOf(in.otherStarts.ascii | ~printable);
+        }
+    }
+    m_tables.resize(sets.size() * 2);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        for (char16_t u = 0; u < 128; ++u) {
+            m_tables[i][u] = sets[i][u];
+            // The takes form of the same set.
+            m_tables[sets.size() + i][u] = isPrintable(u) ? quint8(sets[i][u]) : quint8(2);
+        }
+    }
+    for (size_t pc = 0; pc < m_program.size(); ++pc) {
+        Instruction &in = m_program[pc];
+        const Indexes &at = indexes[pc];
+        if (at.takes >= 0)
+            in.takes = m_tables[sets.size() + size_t(at.takes)].data();
+        if (at.runs >= 0)
+            in.runs = m_tables[size_t(at.runs)].data();
+        if (at.targetMayStart >= 0) {
+            in.targetMayStart = m_tables[size_t(at.targetMayStart)].data();
+            in.otherMayStart = m_tables[size_t(at.otherMayStart)].data();
+        }
+    }
 }
 
 void AsciiMatcher::findProbes()

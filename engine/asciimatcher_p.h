@@ -4,6 +4,7 @@
 
 #include <QStringView>
 
+#include <array>
 #include <bitset>
 #include <memory>
 #include <vector>
@@ -93,5 +94,8 @@ private:
     bool probesFail(const char16_t *units, int at, int size) const;
     Probe m_probes[4];
     int m_probeCount = 0;
+    // One flag per ASCII unit for each set the program tests units against.
+    void buildTables();
+    std::vector<std::array<quint8, 128>> m_tables;
 };
 }

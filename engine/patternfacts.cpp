@@ -250,23 +250,31 @@ PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
         }
     }
     // Common first units (an underscore, a letter) stop a scan often; the
-    // unit after them rarely matches too.
-    // The pair scan starts at the offset: a needle that may begin before it is not one for it.
-    const auto pairable = [](const Needle &needle) {
+    // unit after them rarely matches too. A pair of one unit twice (**) is
+    // common where that unit comes in runs, and a third unit (the last * of
+    // ***) tells them apart; so it does for a lone needle. For several
+    // needles of other pairs it costs a scan more than it saves.
+    // The prefix scan starts at the offset: a needle that may begin before it is not one for it.
+    const auto prefixable = [](const Needle &needle) {
         return needle.caseSensitivity == Qt::CaseSensitive && !needle.reachesBack && needle.literal.size() >= 2
             && needle.literal[0].unicode() < 128 && needle.literal[1].unicode() < 128;
     };
-    if (facts.needles.size() <= std::size(facts.headPairs) && std::all_of(facts.needles.begin(), facts.needles.end(), pairable)) {
-        facts.pairsKnown = true;
+    if (facts.needles.size() <= std::size(facts.headPrefixes) && std::all_of(facts.needles.begin(), facts.needles.end(), prefixable)) {
+        int length = PatternFacts::MaxPrefixLength;
+        for (const Needle &needle : facts.needles) {
+            length = std::min(length, int(needle.literal.size()));
+            if (needle.literal[0] != needle.literal[1] && facts.needles.size() > 1)
+                length = 2;
+        }
+        facts.prefixLength = length;
         facts.headCount = 0;
         for (const Needle &needle : facts.needles) {
-            const char16_t pair[2] = {needle.literal[0].unicode(), needle.literal[1].unicode()};
-            const auto known = std::find_if(facts.headPairs, facts.headPairs + facts.headCount, [&pair](const char16_t(&other)[2]) {
-                return other[0] == pair[0] && other[1] == pair[1];
-            });
-            if (known == facts.headPairs + facts.headCount) {
-                facts.headPairs[facts.headCount][0] = pair[0];
-                facts.headPairs[facts.headCount][1] = pair[1];
+            const auto samePrefix = [&needle, length](const char16_t(&other)[PatternFacts::MaxPrefixLength]) {
+                return std::equal(other, other + length, needle.literal.utf16());
+            };
+            const auto known = std::find_if(facts.headPrefixes, facts.headPrefixes + facts.headCount, samePrefix);
+            if (known == facts.headPrefixes + facts.headCount) {
+                std::copy_n(needle.literal.utf16(), length, facts.headPrefixes[facts.headCount]);
                 ++facts.headCount;
             }
         }
@@ -322,27 +330,31 @@ qsizetype nextUnitOf(const char16_t *units, qsizetype i, qsizetype size, const c
 
 namespace
 {
-// The first position from i on where a pair of facts.headPairs begins, or
-// size (where no pair fits either).
-qsizetype nextPair(const PatternFacts &facts, const char16_t *units, qsizetype i, qsizetype size)
+// The first position from i on where the first Length units of a needle
+// begin, or size (where no needle's prefix fits either).
+template<int Length>
+qsizetype nextPrefix(const PatternFacts &facts, const char16_t *units, qsizetype i, qsizetype size)
 {
 #ifdef __SSE2__
     const auto hitsAt = [&facts](const char16_t *block) {
-        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 1));
+        __m128i loaded[Length];
+        for (int j = 0; j < Length; ++j)
+            loaded[j] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + j));
         __m128i hits = _mm_setzero_si128();
         for (int k = 0; k < facts.headCount; ++k) {
-            const __m128i first = _mm_cmpeq_epi16(loaded, _mm_set1_epi16(short(facts.headPairs[k][0])));
-            hits = _mm_or_si128(hits, _mm_and_si128(first, _mm_cmpeq_epi16(after, _mm_set1_epi16(short(facts.headPairs[k][1])))));
+            __m128i prefix = _mm_cmpeq_epi16(loaded[0], _mm_set1_epi16(short(facts.headPrefixes[k][0])));
+            for (int j = 1; j < Length; ++j)
+                prefix = _mm_and_si128(prefix, _mm_cmpeq_epi16(loaded[j], _mm_set1_epi16(short(facts.headPrefixes[k][j]))));
+            hits = _mm_or_si128(hits, prefix);
         }
         return unsigned(_mm_movemask_epi8(hits));
     };
-    if (const std::optional<qsizetype> found = scanBlocks(units, i, size, 1, hitsAt))
+    if (const std::optional<qsizetype> found = scanBlocks(units, i, size, Length - 1, hitsAt))
         return *found;
 #endif
-    for (; i + 1 < size; ++i) {
+    for (; i + Length <= size; ++i) {
         for (int k = 0; k < facts.headCount; ++k) {
-            if (units[i] == facts.headPairs[k][0] && units[i + 1] == facts.headPairs[k][1])
+            if (std::equal(units + i, units + i + Length, facts.headPrefixes[k]))
                 return i;
         }
     }
@@ -384,12 +396,13 @@ bool sameUnits(const char16_t *units, const QString &literal)
     return true;
 }
 
-// Every needle is a case-sensitive literal starting at one of the pairs.
+// Every needle is a case-sensitive literal starting with one of the prefixes.
+template<int Length>
 bool literalsPresent(const PatternFacts &facts, QStringView text, int offset)
 {
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
-    for (qsizetype i = nextPair(facts, units, offset, size); i < size; i = nextPair(facts, units, i + 1, size)) {
+    for (qsizetype i = nextPrefix<Length>(facts, units, offset, size); i < size; i = nextPrefix<Length>(facts, units, i + 1, size)) {
         for (const Needle &needle : facts.needles) {
             const qsizetype length = needle.literal.size();
             if (i + length <= size && sameUnits(units + i, needle.literal))
@@ -402,8 +415,10 @@ bool literalsPresent(const PatternFacts &facts, QStringView text, int offset)
 
 bool needlesPresent(const PatternFacts &facts, QStringView text, int offset)
 {
-    if (facts.pairsKnown)
-        return literalsPresent(facts, text, offset);
+    if (facts.prefixLength == 3)
+        return literalsPresent<3>(facts, text, offset);
+    if (facts.prefixLength == 2)
+        return literalsPresent<2>(facts, text, offset);
     // One pass for all needles, so that the cost is the distance to the
     // nearest one, not the line length per needle.
     const qsizetype from = facts.reachesBack && offset > 0 ? offset - 1 : offset;

@@ -32,13 +32,14 @@ struct PatternFacts {
     bool reachesBack = false;
     // heads as a short list of ASCII units, when it is one (headCount > 0),
     // so that a scan can compare several units at a time. When every needle
-    // is a case-sensitive literal of two ASCII units or more, headPairs
-    // holds the first two units of each (headCount pairs), so that the scan
-    // stops only where a pair begins.
+    // is a case-sensitive literal of two ASCII units or more, headPrefixes
+    // holds the first prefixLength units of each (headCount prefixes, of two
+    // or three units), so that the scan stops only where a prefix begins.
     char16_t headUnits[4] = {};
     int headCount = 0;
-    char16_t headPairs[4][2] = {};
-    bool pairsKnown = false;
+    static constexpr int MaxPrefixLength = 3;
+    char16_t headPrefixes[4][MaxPrefixLength] = {};
+    int prefixLength = 0;
 };
 
 // The first position from i on whose unit is one of the count ASCII units

@@ -202,12 +202,46 @@ void DynamicRegExpr::prepare() const
         qCDebug(Log) << "Invalid regexp:" << m_pattern;
 }
 
+DynamicRegExpr::~DynamicRegExpr() = default;
+
+void DynamicRegExpr::substitute(const QStringList &captures) const
+{
+    m_substituted = true;
+    m_lastCaptures = captures;
+    m_lastPattern = substituteCaptures(m_pattern, captures, true);
+    m_lastMatcher.reset();
+    const bool caseInsensitive = m_options.testFlag(QRegularExpression::CaseInsensitiveOption);
+    bool certainlyValid = false;
+    std::unique_ptr<PatternNode> tree =
+        parsePattern(m_lastPattern, caseInsensitive, m_options.testFlag(QRegularExpression::InvertedGreedinessOption), &certainlyValid);
+    // As for RegExpr: captures for the target context come only from the full engine.
+    if (!tree || !certainlyValid || !(m_options.testFlag(QRegularExpression::DontCaptureOption) || !context().target()))
+        return;
+    const PatternFacts facts = analysePattern(tree.get(), caseInsensitive);
+    m_lastMatcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
+}
+
 RuleMatch DynamicRegExpr::matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const
 {
     if (!m_prepared)
         prepare();
-    const QRegularExpression &regexp = cache.compilePattern(substituteCaptures(m_pattern, captures, true), m_options);
-    RuleMatch match = searchPattern(regexp, text, offset, offset);
+    if (!m_substituted || captures != m_lastCaptures)
+        substitute(captures);
+    // Looked up even when the matcher decides, so that the cache sees every use.
+    const QRegularExpression &regexp = cache.compilePattern(m_lastPattern, m_options);
+    RuleMatch match(offset, -1);
+    int start = 0;
+    int end = 0;
+    switch (m_lastMatcher ? m_lastMatcher->search(text, offset, start, end) : AsciiMatcher::Outcome::Undecided) {
+    case AsciiMatcher::Outcome::NoMatch:
+        break;
+    case AsciiMatcher::Outcome::Match:
+        match = start == offset ? RuleMatch(end) : RuleMatch(offset, start, end);
+        break;
+    case AsciiMatcher::Outcome::Undecided:
+        match = searchPattern(regexp, text, offset, m_lastMatcher ? start : offset);
+        break;
+    }
     match.skipMatchEnd = 0;
     return match;
 }

@@ -52,14 +52,22 @@ class DynamicRegExpr final : public Rule
 {
 public:
     DynamicRegExpr(const QString &pattern, Qt::CaseSensitivity caseSensitivity, bool minimal);
+    ~DynamicRegExpr() override;
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 
 private:
     void prepare() const;
+    void substitute(const QStringList &captures) const;
 
     QString m_pattern;
     mutable QRegularExpression::PatternOptions m_options;
     mutable bool m_prepared = false;
+    // The lines of a block repeat the captures that opened it: the pattern
+    // they give, and its matcher, serve until the captures change.
+    mutable bool m_substituted = false;
+    mutable QStringList m_lastCaptures;
+    mutable QString m_lastPattern;
+    mutable std::unique_ptr<AsciiMatcher> m_lastMatcher;
 };
 
 // The match at offset, or the skip offset from a search of the line from

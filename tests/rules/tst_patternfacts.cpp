@@ -253,6 +253,20 @@ private Q_SLOTS:
         QTest::newRow("last block pair before offset") << "ab" << (QString(10, u'x') + QStringLiteral("abxx")) << 11 << false;
         QTest::newRow("second literal") << "foo|bar" << (QStringLiteral("bax fox") + QString(10, u'x') + QStringLiteral("bar")) << 0 << true;
         QTest::newRow("caseless beyond ASCII") << "kb" << (QString(12, u'x') + QChar(0x212a) + QString(10, u'b')) << 0 << true;
+        // A lone needle, or needles that start with one unit twice, are looked for by their first three.
+        QTest::newRow("triple among pairs") << "\\*\\*\\*a" << (QStringLiteral("** **a **") + QString(12, u'x')) << 0 << false;
+        QTest::newRow("triple across blocks") << "\\*\\*\\*a" << (QStringLiteral("** **a ***a") + QString(12, u'x')) << 0 << true;
+        QTest::newRow("triple in the last block") << "aab" << (QString(12, u'x') + QStringLiteral("aa aab")) << 0 << true;
+        QTest::newRow("triple cut at line end") << "aab" << (QString(14, u'x') + QStringLiteral("aa")) << 0 << false;
+        QTest::newRow("triple before offset") << "aab" << (QString(10, u'x') + QStringLiteral("aabxx")) << 11 << false;
+        QTest::newRow("triple on a short line") << "aab" << QStringLiteral("xaab") << 0 << true;
+        QTest::newRow("triples sharing two units") << "aab|aac" << (QString(12, u'x') + QStringLiteral("aad aac")) << 0 << true;
+        QTest::newRow("triple and pair") << "aab|de" << (QStringLiteral("aa xd") + QString(12, u'x') + QStringLiteral("de")) << 0 << true;
+        QTest::newRow("triple and pair absent") << "aab|de" << (QStringLiteral("aa xd aa") + QString(12, u'x')) << 0 << false;
+        QTest::newRow("third unit beyond ASCII") << "aa\u00e9c" << (QString(12, u'x') + QStringLiteral("aa\u00e8c aa\u00e9c")) << 0 << true;
+        QTest::newRow("lone triple") << "abc" << (QStringLiteral("ab abd ") + QString(12, u'x') + QStringLiteral("abc")) << 0 << true;
+        QTest::newRow("lone triple absent") << "abc" << (QStringLiteral("ab abd ") + QString(12, u'x') + QStringLiteral("ab")) << 0 << false;
+        QTest::newRow("third unit beyond ASCII absent") << "aa\u00e9c" << (QString(12, u'x') + QStringLiteral("aa\u00e8c aac")) << 0 << false;
     }
 
     void needlesReach()

@@ -398,6 +398,54 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList());
     }
 
+    // Lines of a fenced block: the same captures line after line, then others.
+    void dynamicRegExprFollowsCaptures()
+    {
+        const auto close = create(QStringLiteral("<RegExpr String=\"^[ \\t]*%1[`~]*[ \\t]*$\" dynamic=\"1\" column=\"0\"/>"));
+        QVERIFY(close);
+        CompiledPatternCache cache;
+        const QStringList backticks{QStringLiteral("```")};
+        const QStringList tildes{QStringLiteral("~~~")};
+        struct Case {
+            const char16_t *line;
+            int offset;
+            const QStringList &captures;
+            int reached;
+            int skipOffset;
+        };
+        const Case cases[] = {
+            {u"```", 0, backticks, 3, 0},
+            {u"  ````~ ", 0, backticks, 8, 0},
+            {u"~~~", 0, backticks, 0, -1},
+            {u"``", 0, backticks, 0, -1},
+            {u"x```", 1, backticks, 1, -1},
+            {u"~~~", 0, tildes, 3, 0},
+            {u"```", 0, tildes, 0, -1},
+            {u"\t```\u00e9", 0, backticks, 0, -1},
+            {u"```\t", 0, backticks, 4, 0},
+        };
+        for (const Case &c : cases) {
+            const QString line = QString::fromUtf16(c.line);
+            const RuleMatch match = close->matchAt(line, c.offset, c.captures, cache);
+            QCOMPARE(match.offset, c.reached);
+            QCOMPARE(match.skipOffset, c.skipOffset);
+        }
+
+        // Every line counts as a use of the cached expression, also when the
+        // captures are those of the line before.
+        const auto options = QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::DontCaptureOption;
+        const QString substituted = QStringLiteral("^[ \\t]*\\`\\`\\`[`~]*[ \\t]*$");
+        QVERIFY(cache.contains(substituted, options));
+        for (int i = 0; i < 98; ++i)
+            cache.compilePattern(QStringLiteral("p%1").arg(i), options);
+        QCOMPARE(close->matchAt(u"```", 0, backticks, cache).offset, 3);
+        cache.compilePattern(QStringLiteral("p98"), options);
+        cache.compilePattern(QStringLiteral("p99"), options);
+        QVERIFY(cache.contains(substituted, options));
+        QVERIFY(!cache.contains(QStringLiteral("^[ \\t]*\\~\\~\\~[`~]*[ \\t]*$"), options));
+        QCOMPARE(messages, QStringList());
+    }
+
     void capturesEnterDynamicRules()
     {
         // A here-document: the opening line's word closes it on a later line.
