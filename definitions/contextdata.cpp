@@ -49,6 +49,34 @@ Qt::CaseSensitivity toCaseSensitivity(QStringView insensitive)
     return DefinitionAttributes::toBool(insensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
 }
 
+// The attributes rule elements may have.
+enum class Attr : quint8 {
+    Context,
+    Attribute,
+    String,
+    BeginRegion,
+    EndRegion,
+    FirstNonSpace,
+    LookAhead,
+    Column,
+    Char,
+    Char1,
+    Insensitive,
+    Dynamic,
+    Minimal,
+    IncludeAttrib,
+    AdditionalDeliminator,
+    WeakDeliminator,
+    Count
+};
+
+constexpr QLatin1StringView attrNames[] = {
+    "context"_L1,    "attribute"_L1, "String"_L1,      "beginRegion"_L1, "endRegion"_L1,     "firstNonSpace"_L1,
+    "lookAhead"_L1,  "column"_L1,    "char"_L1,        "char1"_L1,       "insensitive"_L1,   "dynamic"_L1,
+    "minimal"_L1,    "includeAttrib"_L1, "additionalDeliminator"_L1, "weakDeliminator"_L1,
+};
+static_assert(std::size(attrNames) == size_t(Attr::Count));
+
 // Reads one rule element; a rejected element has already been reported.
 class RuleReader
 {
@@ -58,6 +86,16 @@ public:
         , m_reader(reader)
         , m_attributes(reader.attributes())
     {
+        // One pass over the element's attributes rather than a search per
+        // name asked for: a rule asks for a dozen and has two or three. The
+        // first of equal names wins, as in a search.
+        m_attributes.forEach([this](QStringView name, QStringView value) {
+            const int k = attrIndex(name);
+            if (k >= 0 && !(m_present & (1u << k))) {
+                m_present |= 1u << k;
+                m_values[k] = value;
+            }
+        });
     }
 
     std::optional<RuleData> read()
@@ -71,17 +109,66 @@ public:
     }
 
 private:
-    QStringView value(QLatin1StringView attribute) const { return m_attributes.value(attribute); }
-    // A value the record holds on to.
-    QStringView keptValue(QLatin1StringView attribute) const { return m_reader.keep(value(attribute)); }
-    bool boolValue(QLatin1StringView attribute) const { return DefinitionAttributes::toBool(value(attribute)); }
-
-    void warn(QLatin1StringView attribute, const char *problem) const
+    // The attribute called name, or -1: the length and the first unit tell
+    // which it can be, one comparison whether it is.
+    static int attrIndex(QStringView name)
     {
-        qCWarning(Log) << m_definitionName << "at line" << m_reader.lineNumber() << ": " << attribute.data() << problem;
+        if (name.isEmpty())
+            return -1;
+        const char16_t first = name.front().unicode();
+        Attr candidate;
+        switch (name.size()) {
+        case 4:
+            candidate = Attr::Char;
+            break;
+        case 5:
+            candidate = Attr::Char1;
+            break;
+        case 6:
+            candidate = first == u'c' ? Attr::Column : Attr::String;
+            break;
+        case 7:
+            candidate = first == u'c' ? Attr::Context : first == u'd' ? Attr::Dynamic : Attr::Minimal;
+            break;
+        case 9:
+            candidate = first == u'a' ? Attr::Attribute : first == u'e' ? Attr::EndRegion : Attr::LookAhead;
+            break;
+        case 11:
+            candidate = first == u'b' ? Attr::BeginRegion : Attr::Insensitive;
+            break;
+        case 13:
+            candidate = first == u'f' ? Attr::FirstNonSpace : Attr::IncludeAttrib;
+            break;
+        case 15:
+            candidate = Attr::WeakDeliminator;
+            break;
+        case 21:
+            candidate = Attr::AdditionalDeliminator;
+            break;
+        default:
+            return -1;
+        }
+        const QLatin1StringView expected = attrNames[size_t(candidate)];
+        const char16_t *units = name.utf16();
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            if (units[i] != uchar(expected.data()[i]))
+                return -1;
+        }
+        return int(candidate);
     }
 
-    bool readSingleChar(QLatin1StringView attribute, QChar &character) const
+    QStringView value(Attr attribute) const { return m_values[size_t(attribute)]; }
+    bool hasAttribute(Attr attribute) const { return m_present & (1u << unsigned(attribute)); }
+    // A value the record holds on to.
+    QStringView keptValue(Attr attribute) const { return m_reader.keep(value(attribute)); }
+    bool boolValue(Attr attribute) const { return DefinitionAttributes::toBool(value(attribute)); }
+
+    void warn(Attr attribute, const char *problem) const
+    {
+        qCWarning(Log) << m_definitionName << "at line" << m_reader.lineNumber() << ": " << attrNames[size_t(attribute)].data() << problem;
+    }
+
+    bool readSingleChar(Attr attribute, QChar &character) const
     {
         const QStringView text = value(attribute);
         if (text.size() != 1) {
@@ -92,7 +179,7 @@ private:
         return true;
     }
 
-    bool readNonEmpty(QLatin1StringView attribute, QString &text) const
+    bool readNonEmpty(Attr attribute, QString &text) const
     {
         text = value(attribute).toString();
         if (text.isEmpty()) {
@@ -104,21 +191,21 @@ private:
 
     void readDelimiters(RuleData &rule) const
     {
-        rule.delimiters.additionalDeliminator = keptValue("additionalDeliminator"_L1);
-        rule.delimiters.weakDeliminator = keptValue("weakDeliminator"_L1);
+        rule.delimiters.additionalDeliminator = keptValue(Attr::AdditionalDeliminator);
+        rule.delimiters.weakDeliminator = keptValue(Attr::WeakDeliminator);
     }
 
     void readCommon(RuleData &rule) const
     {
-        rule.context = keptValue("context"_L1);
-        rule.beginRegion = keptValue("beginRegion"_L1);
-        rule.endRegion = keptValue("endRegion"_L1);
-        rule.firstNonSpace = boolValue("firstNonSpace"_L1);
-        rule.lookAhead = boolValue("lookAhead"_L1);
+        rule.context = keptValue(Attr::Context);
+        rule.beginRegion = keptValue(Attr::BeginRegion);
+        rule.endRegion = keptValue(Attr::EndRegion);
+        rule.firstNonSpace = boolValue(Attr::FirstNonSpace);
+        rule.lookAhead = boolValue(Attr::LookAhead);
         // A look-ahead consumes nothing, so it has nothing to format.
         if (!rule.lookAhead)
-            rule.attribute = keptValue("attribute"_L1);
-        rule.column = DefinitionAttributes::toInt(value("column"_L1), -1);
+            rule.attribute = keptValue(Attr::Attribute);
+        rule.column = DefinitionAttributes::toInt(value(Attr::Column), -1);
     }
 
     // The rewritten record must look exactly like one written that way.
@@ -133,10 +220,10 @@ private:
 
     bool readStringDetect(RuleData &rule) const
     {
-        if (!readNonEmpty("String"_L1, rule.string))
+        if (!readNonEmpty(Attr::String, rule.string))
             return false;
-        rule.caseSensitivity = toCaseSensitivity(value("insensitive"_L1));
-        rule.dynamic = boolValue("dynamic"_L1);
+        rule.caseSensitivity = toCaseSensitivity(value(Attr::Insensitive));
+        rule.dynamic = boolValue(Attr::Dynamic);
         rule.type = Type::StringDetect;
         if (rule.dynamic)
             return true;
@@ -188,7 +275,7 @@ private:
             {u"HlCStringChar", Type::HlCStringChar},
         };
         for (const auto &[name, type] : types) {
-            if (name.size() == element.size() && name == element)
+            if (sameText(name, element))
                 return type;
         }
         return Type::Unknown;
@@ -201,19 +288,19 @@ private:
         const Type type = elementType(element);
         switch (type) {
         case Type::DetectChar:
-            if (!readSingleChar("char"_L1, rule.character))
+            if (!readSingleChar(Attr::Char, rule.character))
                 return false;
-            rule.dynamic = boolValue("dynamic"_L1);
+            rule.dynamic = boolValue(Attr::Dynamic);
             rule.type = Type::DetectChar;
             break;
         case Type::Detect2Chars:
         case Type::RangeDetect:
-            if (!readSingleChar("char"_L1, rule.character) || !readSingleChar("char1"_L1, rule.character1))
+            if (!readSingleChar(Attr::Char, rule.character) || !readSingleChar(Attr::Char1, rule.character1))
                 return false;
             rule.type = type;
             break;
         case Type::AnyChar:
-            if (!readNonEmpty("String"_L1, rule.string))
+            if (!readNonEmpty(Attr::String, rule.string))
                 return false;
             if (rule.string.size() == 1) {
                 makeDetectChar(rule, rule.string.front());
@@ -224,37 +311,37 @@ private:
         case Type::StringDetect:
             return readStringDetect(rule);
         case Type::Keyword:
-            if (!readNonEmpty("String"_L1, rule.string))
+            if (!readNonEmpty(Attr::String, rule.string))
                 return false;
-            rule.hasCaseSensitivityOverride = m_attributes.hasAttribute("insensitive"_L1);
+            rule.hasCaseSensitivityOverride = hasAttribute(Attr::Insensitive);
             // Without an override the list's own sensitivity applies; the value stored here is unused.
-            rule.caseSensitivity = rule.hasCaseSensitivityOverride ? toCaseSensitivity(value("insensitive"_L1)) : Qt::CaseInsensitive;
+            rule.caseSensitivity = rule.hasCaseSensitivityOverride ? toCaseSensitivity(value(Attr::Insensitive)) : Qt::CaseInsensitive;
             readDelimiters(rule);
             rule.type = Type::Keyword;
             break;
         case Type::RegExpr:
-            if (!readNonEmpty("String"_L1, rule.string))
+            if (!readNonEmpty(Attr::String, rule.string))
                 return false;
-            rule.caseSensitivity = toCaseSensitivity(value("insensitive"_L1));
-            rule.minimal = boolValue("minimal"_L1);
-            rule.dynamic = boolValue("dynamic"_L1);
+            rule.caseSensitivity = toCaseSensitivity(value(Attr::Insensitive));
+            rule.minimal = boolValue(Attr::Minimal);
+            rule.dynamic = boolValue(Attr::Dynamic);
             rule.type = Type::RegExpr;
             break;
         case Type::WordDetect:
-            if (!readNonEmpty("String"_L1, rule.string))
+            if (!readNonEmpty(Attr::String, rule.string))
                 return false;
-            rule.caseSensitivity = toCaseSensitivity(value("insensitive"_L1));
+            rule.caseSensitivity = toCaseSensitivity(value(Attr::Insensitive));
             readDelimiters(rule);
             rule.type = Type::WordDetect;
             break;
         case Type::IncludeRules:
-            if (!readNonEmpty("context"_L1, rule.includedContext))
+            if (!readNonEmpty(Attr::Context, rule.includedContext))
                 return false;
-            rule.includeAttrib = boolValue("includeAttrib"_L1);
+            rule.includeAttrib = boolValue(Attr::IncludeAttrib);
             rule.type = Type::IncludeRules;
             break;
         case Type::LineContinue: {
-            const QStringView c = value("char"_L1);
+            const QStringView c = value(Attr::Char);
             rule.character = c.isEmpty() ? QChar(u'\\') : c.front();
             rule.type = Type::LineContinue;
             break;
@@ -281,7 +368,10 @@ private:
 
     const QString &m_definitionName;
     XmlReader &m_reader;
+    // Holds what the values of a streamed element point into.
     const XmlReader::Attributes m_attributes;
+    QStringView m_values[size_t(Attr::Count)];
+    quint32 m_present = 0;
 };
 }
 

@@ -181,7 +181,7 @@ QStringList Definition::keywordList(const QString &name) const
 {
     d->load(DefinitionData::OnlyKeywords::Yes);
     const KeywordList *list = d->keywordList(name);
-    return list ? list->keywords() : QStringList();
+    return list ? list->ownedKeywords() : QStringList();
 }
 
 bool Definition::setKeywordList(const QString &name, const QStringList &content)

@@ -138,7 +138,7 @@ void DefinitionData::clearCanonicalStates()
 Context *DefinitionData::contextByName(QStringView contextName)
 {
     for (Context &context : contexts) {
-        if (context.name() == contextName) {
+        if (sameText(context.name(), contextName)) {
             return &context;
         }
     }

@@ -4,6 +4,7 @@
 #include <QtAlgorithms>
 
 #include <array>
+#include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -226,18 +227,32 @@ bool XmlReader::preRead()
         return QStringView(m_text).sliced(i).startsWith(what);
     };
     auto fail = [this] {
-        m_tokens.clear();
+        m_tokens.reset();
+        m_tokenCount = m_tokenCapacity = 0;
         m_attributes.clear();
         m_storage.clear();
         return false;
     };
 
     // Definition files hold a token every 20 characters or so, an attribute every 45.
-    m_tokens.reserve(std::size_t(n / 16 + 8));
-    m_attributes.reserve(std::size_t(n / 32 + 8));
+    Spare &kept = spare();
+    m_tokenCapacity = n / 16 + 8;
+    if (kept.tokenCapacity >= m_tokenCapacity) {
+        m_tokens = std::move(kept.tokens);
+        m_tokenCapacity = std::exchange(kept.tokenCapacity, 0);
+    } else {
+        m_tokens = std::make_unique_for_overwrite<Token[]>(std::size_t(m_tokenCapacity));
+    }
+    if (kept.attributes.capacity() >= std::size_t(n / 32 + 8)) {
+        m_attributes = std::move(kept.attributes);
+        kept.attributes = {};
+        m_attributes.clear();
+    } else {
+        m_attributes.reserve(std::size_t(n / 32 + 8));
+    }
 
     qsizetype i = 0;
-    m_tokens.push_back({QXmlStreamReader::StartDocument, {}, 0, 0, 0});
+    addToken(QXmlStreamReader::StartDocument, {}, 0, 0, 0);
     if (n > 5 && at(0, u"<?xml") && isSpace(s[5].unicode()) && !parseDeclaration(i))
         return fail();
 
@@ -271,8 +286,35 @@ bool XmlReader::preRead()
         else if (!at(i, u"<!--") || !skipComment(i))
             return fail();
     }
-    m_tokens.push_back({QXmlStreamReader::EndDocument, {}, 0, 0, n});
+    addToken(QXmlStreamReader::EndDocument, {}, 0, 0, n);
     return true;
+}
+
+XmlReader::~XmlReader()
+{
+    // The largest arrays are the ones worth keeping.
+    Spare &kept = spare();
+    if (m_tokens && m_tokenCapacity > kept.tokenCapacity) {
+        kept.tokens = std::move(m_tokens);
+        kept.tokenCapacity = m_tokenCapacity;
+    }
+    if (m_attributes.capacity() > kept.attributes.capacity())
+        kept.attributes = std::move(m_attributes);
+}
+
+XmlReader::Spare &XmlReader::spare()
+{
+    thread_local Spare kept;
+    return kept;
+}
+
+void XmlReader::growTokens()
+{
+    const qsizetype capacity = std::max<qsizetype>(16, m_tokenCapacity * 2);
+    auto grown = std::make_unique_for_overwrite<Token[]>(std::size_t(capacity));
+    std::copy(m_tokens.get(), m_tokens.get() + m_tokenCount, grown.get());
+    m_tokens = std::move(grown);
+    m_tokenCapacity = capacity;
 }
 
 bool XmlReader::parseDeclaration(qsizetype &i) const
@@ -424,10 +466,10 @@ bool XmlReader::parseElement(qsizetype &i, std::vector<QStringView> &open)
             const QStringView closing = name(k);
             while (k < n && isSpace(s[k].unicode()))
                 ++k;
-            if (open.empty() || closing != open.back() || k >= n || s[k] != u'>')
+            if (open.empty() || !sameText(closing, open.back()) || k >= n || s[k] != u'>')
                 return false;
             i = k + 1;
-            m_tokens.push_back({QXmlStreamReader::EndElement, closing, 0, 0, i});
+            addToken(QXmlStreamReader::EndElement, closing, 0, 0, i);
             open.pop_back();
             if (open.empty())
                 return true;
@@ -483,15 +525,15 @@ bool XmlReader::parseElement(qsizetype &i, std::vector<QStringView> &open)
                 if (!parseAttributeValue(k, value))
                     return false;
                 for (auto a = m_attributes.begin() + firstAttribute; a != m_attributes.end(); ++a) {
-                    if (a->name == attribute)
+                    if (sameText(a->name, attribute))
                         return false;
                 }
                 m_attributes.push_back({attribute, value});
             }
             i = k;
-            m_tokens.push_back({QXmlStreamReader::StartElement, element, firstAttribute, quint32(m_attributes.size()) - firstAttribute, i});
+            addToken(QXmlStreamReader::StartElement, element, firstAttribute, quint32(m_attributes.size()) - firstAttribute, i);
             if (empty) {
-                m_tokens.push_back({QXmlStreamReader::EndElement, element, 0, 0, i});
+                addToken(QXmlStreamReader::EndElement, element, 0, 0, i);
                 if (open.empty())
                     return true;
             } else {
@@ -691,7 +733,7 @@ void XmlReader::addCharacters(qsizetype start, qsizetype end, QString *changed, 
         m_storage.push_back(std::move(*changed));
         data = m_storage.back();
     }
-    m_tokens.push_back({QXmlStreamReader::Characters, data, 0, 0, tokenEnd});
+    addToken(QXmlStreamReader::Characters, data, 0, 0, tokenEnd);
 }
 
 qint64 XmlReader::lineAt(qsizetype offset) const
@@ -709,33 +751,6 @@ qint64 XmlReader::lineAt(qsizetype offset) const
     }
     m_lineOffset = offset;
     return m_line;
-}
-
-QXmlStreamReader::TokenType XmlReader::readNext()
-{
-    if (m_stream)
-        return m_stream->readNext();
-    if (m_failed)
-        return QXmlStreamReader::Invalid;
-    if (m_current + 1 < qsizetype(m_tokens.size()))
-        ++m_current;
-    return m_tokens[m_current].type;
-}
-
-QXmlStreamReader::TokenType XmlReader::tokenType() const
-{
-    if (m_stream)
-        return m_stream->tokenType();
-    if (m_failed)
-        return QXmlStreamReader::Invalid;
-    return m_current < 0 ? QXmlStreamReader::NoToken : m_tokens[m_current].type;
-}
-
-bool XmlReader::atEnd() const
-{
-    if (m_stream)
-        return m_stream->atEnd();
-    return m_failed || tokenType() == QXmlStreamReader::EndDocument;
 }
 
 QStringView XmlReader::name() const
@@ -796,7 +811,7 @@ QStringView XmlReader::readElementTextView()
         return store(m_stream->readElementText());
     if (!isStartElement())
         return {};
-    if (m_current + 2 < qsizetype(m_tokens.size()) && m_tokens[m_current + 1].type == QXmlStreamReader::Characters
+    if (m_current + 2 < m_tokenCount && m_tokens[m_current + 1].type == QXmlStreamReader::Characters
         && m_tokens[m_current + 2].type == QXmlStreamReader::EndElement) {
         m_current += 2;
         return m_tokens[m_current - 1].text;
@@ -847,38 +862,5 @@ qint64 XmlReader::lineNumber() const
     if (m_stream)
         return m_stream->lineNumber();
     return m_current < 0 ? 1 : lineAt(m_tokens[m_current].end);
-}
-
-const XmlReader::Attributes::Attribute *XmlReader::Attributes::find(QLatin1StringView name) const
-{
-    // Names are short: comparing here beats a call per attribute.
-    const qsizetype size = name.size();
-    const char *latin1 = name.data();
-    for (const Attribute *a = m_begin; a != m_end; ++a) {
-        if (a->name.size() != size)
-            continue;
-        const QChar *units = a->name.data();
-        qsizetype k = 0;
-        while (k < size && units[k].unicode() == uchar(latin1[k]))
-            ++k;
-        if (k == size)
-            return a;
-    }
-    return nullptr;
-}
-
-QStringView XmlReader::Attributes::value(QLatin1StringView name) const
-{
-    if (m_streamed)
-        return m_streamed->value(name);
-    const Attribute *attribute = find(name);
-    return attribute ? attribute->value : QStringView();
-}
-
-bool XmlReader::Attributes::hasAttribute(QLatin1StringView name) const
-{
-    if (m_streamed)
-        return m_streamed->hasAttribute(name);
-    return find(name) != nullptr;
 }
 }

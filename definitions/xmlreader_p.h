@@ -5,12 +5,20 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace Velloram
 {
+// a == b without a call into Qt: names and keys compared while reading are short.
+inline bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+}
+
 // The part of QXmlStreamReader that reading definitions uses, with the same
 // tokens, texts and line numbers. A document in the plain form definition
 // files take (elements, attributes, text, comments, CDATA sections, a simple
@@ -24,8 +32,32 @@ public:
     class Attributes
     {
     public:
-        QStringView value(QLatin1StringView name) const;
-        bool hasAttribute(QLatin1StringView name) const;
+        QStringView value(QLatin1StringView name) const
+        {
+            if (m_streamed)
+                return m_streamed->value(name);
+            const Attribute *attribute = find(name);
+            return attribute ? attribute->value : QStringView();
+        }
+        bool hasAttribute(QLatin1StringView name) const
+        {
+            if (m_streamed)
+                return m_streamed->hasAttribute(name);
+            return find(name) != nullptr;
+        }
+
+        // Calls f(name, value) for every attribute, in document order.
+        template<typename F>
+        void forEach(F f) const
+        {
+            if (m_streamed) {
+                for (const QXmlStreamAttribute &attribute : *m_streamed)
+                    f(attribute.qualifiedName(), attribute.value());
+                return;
+            }
+            for (const Attribute *a = m_begin; a != m_end; ++a)
+                f(a->name, a->value);
+        }
 
     private:
         friend class XmlReader;
@@ -33,7 +65,28 @@ public:
             QStringView name;
             QStringView value;
         };
-        const Attribute *find(QLatin1StringView name) const;
+        // Inline, with the name's first unit compared before the rest: most
+        // attributes differ there, and rules ask for a dozen names each.
+        const Attribute *find(QLatin1StringView name) const
+        {
+            const qsizetype size = name.size();
+            const char *latin1 = name.data();
+            // Names read up front are never empty.
+            if (size == 0)
+                return nullptr;
+            const char16_t first = uchar(latin1[0]);
+            for (const Attribute *a = m_begin; a != m_end; ++a) {
+                if (a->name.size() != size || a->name.utf16()[0] != first)
+                    continue;
+                const char16_t *units = a->name.utf16();
+                qsizetype k = 1;
+                while (k < size && units[k] == uchar(latin1[k]))
+                    ++k;
+                if (k == size)
+                    return a;
+            }
+            return nullptr;
+        }
 
         const Attribute *m_begin = nullptr;
         const Attribute *m_end = nullptr;
@@ -44,11 +97,34 @@ public:
     explicit XmlReader(const QString &document);
     // Streams through QXmlStreamReader: for reading no more than the start of a file.
     explicit XmlReader(QIODevice *device);
+    ~XmlReader();
     Q_DISABLE_COPY_MOVE(XmlReader)
 
-    QXmlStreamReader::TokenType readNext();
-    QXmlStreamReader::TokenType tokenType() const;
-    bool atEnd() const;
+    // Inline: readers of definitions call these once or more per token.
+    QXmlStreamReader::TokenType readNext()
+    {
+        if (m_stream)
+            return m_stream->readNext();
+        if (m_failed)
+            return QXmlStreamReader::Invalid;
+        if (m_current + 1 < m_tokenCount)
+            ++m_current;
+        return m_tokens[m_current].type;
+    }
+    QXmlStreamReader::TokenType tokenType() const
+    {
+        if (m_stream)
+            return m_stream->tokenType();
+        if (m_failed)
+            return QXmlStreamReader::Invalid;
+        return m_current < 0 ? QXmlStreamReader::NoToken : m_tokens[m_current].type;
+    }
+    bool atEnd() const
+    {
+        if (m_stream)
+            return m_stream->atEnd();
+        return m_failed || tokenType() == QXmlStreamReader::EndDocument;
+    }
     bool hasError() const { return m_stream ? m_stream->hasError() : m_failed; }
     bool isStartElement() const { return tokenType() == QXmlStreamReader::StartElement; }
     bool isEndElement() const { return tokenType() == QXmlStreamReader::EndElement; }
@@ -76,10 +152,28 @@ private:
     struct Token {
         QXmlStreamReader::TokenType type;
         QStringView text; // element name or character data
-        quint32 firstAttribute = 0;
-        quint32 attributeCount = 0;
-        qsizetype end = 0; // offset just after the token
+        quint32 firstAttribute;
+        quint32 attributeCount;
+        qsizetype end; // offset just after the token
     };
+    // Tokens go into a plain array: a vector's push_back, called out of
+    // line, cost more than the rest of storing a token.
+    void addToken(QXmlStreamReader::TokenType type, QStringView text, quint32 firstAttribute, quint32 attributeCount, qsizetype end)
+    {
+        if (m_tokenCount == m_tokenCapacity)
+            growTokens();
+        m_tokens[m_tokenCount++] = Token{type, text, firstAttribute, attributeCount, end};
+    }
+    void growTokens();
+    // The token and attribute arrays of the last reader on this thread, kept
+    // for the next: a repository reads dozens of documents in a row, and
+    // freeing arrays this large makes malloc sweep its caches each time.
+    struct Spare {
+        std::unique_ptr<Token[]> tokens;
+        qsizetype tokenCapacity = 0;
+        std::vector<Attributes::Attribute> attributes;
+    };
+    static Spare &spare();
 
     bool preRead();
     bool parseDeclaration(qsizetype &i) const;
@@ -100,7 +194,9 @@ private:
     QStringView store(QString text);
 
     QString m_text;
-    std::vector<Token> m_tokens;
+    std::unique_ptr<Token[]> m_tokens;
+    qsizetype m_tokenCount = 0;
+    qsizetype m_tokenCapacity = 0;
     std::vector<Attributes::Attribute> m_attributes;
     std::deque<QString> m_storage;
     qsizetype m_current = -1;

@@ -45,10 +45,29 @@ int scanEscape(QStringView text, int p)
 }
 }
 
+// Start sets that are the same for every rule of a kind: worked out once,
+// not per rule.
+template<typename Predicate>
+static std::bitset<128> asciiSet(Predicate predicate)
+{
+    std::bitset<128> set;
+    for (char16_t a = 0; a < 128; ++a) {
+        if (predicate(QChar(a)))
+            set.set(a);
+    }
+    return set;
+}
+
 AnyChar::AnyChar(QStringView characters)
     : m_characters(characters)
 {
-    setStartChars([this](QChar c) { return m_characters.contains(c); }, true);
+    // The set's ASCII units, without testing all 128.
+    m_startChars.reset();
+    for (QChar c : characters) {
+        if (c.unicode() < 128)
+            m_startChars.set(c.unicode());
+    }
+    m_startsNonAscii = true;
 }
 
 RuleMatch AnyChar::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -92,7 +111,9 @@ RuleMatch Detect2Chars::matchAt(QStringView text, int offset, const QStringList 
 
 DetectSpaces::DetectSpaces()
 {
-    setStartChars([](QChar c) { return c.isSpace(); }, true);
+    static const std::bitset<128> spaces = asciiSet([](QChar c) { return c.isSpace(); });
+    m_startChars = spaces;
+    m_startsNonAscii = true;
 }
 
 RuleMatch DetectSpaces::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -106,7 +127,9 @@ RuleMatch DetectSpaces::matchAt(QStringView text, int offset, const QStringList 
 
 DetectIdentifier::DetectIdentifier()
 {
-    setStartChars([](QChar c) { return isAsciiLetter(c) || c == QLatin1Char('_'); }, true);
+    static const std::bitset<128> starts = asciiSet([](QChar c) { return isAsciiLetter(c) || c == QLatin1Char('_'); });
+    m_startChars = starts;
+    m_startsNonAscii = true;
 }
 
 RuleMatch DetectIdentifier::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const

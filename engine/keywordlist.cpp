@@ -58,13 +58,20 @@ void KeywordList::load(XmlReader &reader)
 {
     m_name = reader.attributes().value("name"_L1).toString();
 
+    // Views into the reader, which outlives this call.
+    std::vector<QStringView> items;
+    items.reserve(64);
     while (!reader.atEnd()) {
+        bool done = false;
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement: {
             const bool isItem = reader.name() == "item"_L1;
             if (isItem || reader.name() == "include"_L1) {
-                const QString text = reader.readElementTextView().trimmed().toString();
-                (isItem ? m_keywords : m_includes).append(text);
+                const QStringView text = reader.readElementTextView().trimmed();
+                if (isItem)
+                    items.push_back(text);
+                else
+                    m_includes.append(text.toString());
                 reader.readNextStartElement();
             } else {
                 reader.readNext();
@@ -73,12 +80,48 @@ void KeywordList::load(XmlReader &reader)
         }
         case QXmlStreamReader::EndElement:
             reader.readNext();
-            return;
+            done = true;
+            break;
         default:
             reader.readNext();
             break;
         }
+        if (done)
+            break;
     }
+    setOwnWords(items);
+}
+
+void KeywordList::setOwnWords(const std::vector<QStringView> &items)
+{
+    // One buffer for all the words, which are strings over it: one
+    // allocation per list rather than one per word. The buffer is never
+    // changed afterwards, so the words stay valid as long as any copy of it.
+    qsizetype total = 0;
+    for (QStringView item : items)
+        total += item.size();
+    m_buffer = QString(total, Qt::Uninitialized);
+    QChar *out = m_buffer.data();
+    m_keywords.reserve(m_keywords.size() + qsizetype(items.size()));
+    for (QStringView item : items) {
+        if (item.isEmpty()) {
+            m_keywords.append(item.toString());
+            continue;
+        }
+        std::copy(item.begin(), item.end(), out);
+        m_keywords.append(QString::fromRawData(out, item.size()));
+        out += item.size();
+    }
+}
+
+QStringList KeywordList::ownedKeywords() const
+{
+    // Copies that do not borrow the buffer, for callers outside the definition.
+    QStringList words;
+    words.reserve(m_keywords.size());
+    for (const QString &word : m_keywords)
+        words.append(word.isEmpty() ? word : QString(word.constData(), word.size()));
+    return words;
 }
 
 void KeywordList::applyCaseSensitivity(Qt::CaseSensitivity caseSensitivity)
@@ -139,7 +182,9 @@ void KeywordList::mergeKeywordIncludes(DefinitionData &definition)
         if (list != this)
             list->mergeKeywordIncludes(definition);
         // A copy, so that a list including itself appends its words once.
-        const QStringList words = list->m_keywords;
+        // Words of another definition's list are copied out of its buffer:
+        // that definition may be cleared or reloaded before this one.
+        const QStringList words = separator >= 0 ? list->ownedKeywords() : list->m_keywords;
         m_keywords += words;
     }
 }
@@ -147,10 +192,15 @@ void KeywordList::mergeKeywordIncludes(DefinitionData &definition)
 void KeywordIndex::add(const KeywordList &list, Qt::CaseSensitivity caseSensitivity, int bit)
 {
     Table &table = m_tables[caseSensitivity];
+    // Grown once for all the list's words: growing word by word inserts
+    // every word again at each doubling.
+    size_t wanted = std::max<size_t>(16, table.entries.size());
+    while ((table.used + size_t(list.m_keywords.size())) * 2 > wanted)
+        wanted *= 2;
     for (const QString &keyword : list.m_keywords) {
-        if (table.entries.empty() || (table.used + 1) * 2 > table.entries.size()) {
+        if (table.entries.size() < wanted || (table.used + 1) * 2 > table.entries.size()) {
             Table grown;
-            grown.entries.resize(std::max<size_t>(16, table.entries.size() * 2));
+            grown.entries.resize(std::max(wanted, table.entries.size() * 2));
             grown.lengths = table.lengths;
             for (const Slot &slot : table.entries) {
                 if (slot.rules)

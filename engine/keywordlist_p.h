@@ -74,7 +74,10 @@ public:
     void load(XmlReader &reader);
 
     const QString &name() const { return m_name; }
+    // The words may borrow the list's buffer: valid while the list or a copy is.
     const QStringList &keywords() const { return m_keywords; }
+    // The words as strings of their own.
+    QStringList ownedKeywords() const;
     bool isEmpty() const { return m_keywords.isEmpty(); }
     Qt::CaseSensitivity caseSensitivity() const { return m_caseSensitivity; }
 
@@ -96,7 +99,11 @@ public:
 private:
     friend class KeywordIndex;
 
+    void setOwnWords(const std::vector<QStringView> &items);
+
     QString m_name;
+    // Holds the text of the words read from the file.
+    QString m_buffer;
     QStringList m_keywords;
     QStringList m_includes;
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;

@@ -54,25 +54,35 @@ struct HuffmanCode {
             if (unused < 0)
                 return false;
         }
-        std::array<quint16, MaxCodeBits + 1> nextIndex{};
-        std::array<quint16, MaxCodeBits + 1> nextCode{};
+        std::array<quint16, MaxCodeBits + 1> firstIndex{};
+        std::array<quint16, MaxCodeBits + 1> firstCode{};
         for (int length = 1; length < MaxCodeBits; ++length) {
-            nextIndex[length + 1] = nextIndex[length] + countOfLength[length];
-            nextCode[length + 1] = quint16((nextCode[length] + countOfLength[length]) << 1);
+            firstIndex[length + 1] = firstIndex[length] + countOfLength[length];
+            firstCode[length + 1] = quint16((firstCode[length] + countOfLength[length]) << 1);
         }
-        table.fill(Entry());
+        // The symbols in code order: by length, then by symbol.
+        std::array<quint16, MaxCodeBits + 1> nextIndex = firstIndex;
         for (int symbol = 0; symbol < symbolCount; ++symbol) {
             const int length = lengths[symbol];
-            if (length == 0)
-                continue;
-            symbols[nextIndex[length]++] = quint16(symbol);
-            const quint32 code = nextCode[length]++;
-            if (length > TableBits)
-                continue;
-            // The input holds codes first bit first, so the table is indexed by the reversed code.
-            const quint32 reversed = ((quint32(reversedByte[code & 0xff]) << 8) | reversedByte[code >> 8]) >> (16 - length);
-            for (quint32 index = reversed; index < table.size(); index += 1u << length)
-                table[index] = Entry{quint16(symbol), quint8(length)};
+            if (length)
+                symbols[nextIndex[length]++] = quint16(symbol);
+        }
+        // The input holds codes first bit first, so the table is indexed by
+        // the reversed code. Grown one bit at a time: doubling the table for
+        // length L repeats every shorter code at all its indices, then the
+        // codes of length L go in once each. Entries no code reaches keep
+        // length 0.
+        table[0] = Entry();
+        std::size_t size = 1;
+        for (int length = 1; length <= TableBits; ++length) {
+            std::copy(table.begin(), table.begin() + size, table.begin() + size);
+            size *= 2;
+            const int count = countOfLength[length];
+            for (int k = 0; k < count; ++k) {
+                const quint32 code = firstCode[length] + k;
+                const quint32 reversed = ((quint32(reversedByte[code & 0xff]) << 8) | reversedByte[code >> 8]) >> (16 - length);
+                table[reversed] = Entry{symbols[firstIndex[length] + k], quint8(length)};
+            }
         }
         return true;
     }

@@ -179,6 +179,20 @@ private Q_SLOTS:
         QVERIFY(!list->contains(u"one"));
     }
 
+    void keywordListOutlivesItsRepository()
+    {
+        QStringList words;
+        {
+            auto repository = LoadingSupport::makeRepository();
+            words = repository->definitionForName(QStringLiteral("LoadFormats")).keywordList(QStringLiteral("words"));
+        }
+        // The definition keeps its words in one buffer of its own; what it
+        // hands out must own its characters, not point into that buffer.
+        QCOMPARE(words, (QStringList{u"one"_qs, u"two"_qs}));
+        for (const QString &word : std::as_const(words))
+            QVERIFY(word.data_ptr().isMutable());
+    }
+
     void includedDefinitionsPutTheLastFoundFirst()
     {
         auto repository = LoadingSupport::makeRepository();
