@@ -15,6 +15,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Velloram
 {
 namespace
@@ -64,6 +68,18 @@ bool isValidUtf16(QStringView text)
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight at a time where the machine has the registers for it.
+    const __m128i mask = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogates = _mm_set1_epi16(short(0xD800));
+    __m128i eightFound = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        eightFound = _mm_or_si128(eightFound, _mm_cmpeq_epi16(_mm_and_si128(eight, mask), surrogates));
+    }
+    if (_mm_movemask_epi8(eightFound))
+        return text.isValidUtf16();
+#endif
     quint64 found = 0;
     constexpr quint64 Lanes = 0x0001000100010001ULL;
     for (; i + 4 <= size; i += 4) {
@@ -105,6 +121,24 @@ inline bool triedAt(const Rule &rule, QStringView text, int offset, int &firstNo
     return true;
 }
 
+// The rules of context to try at offset: those that can match the unit there,
+// less the ones that ask for a column or the first non-space once the
+// offset is past all of them.
+inline const std::vector<Context::Candidate> &placedRulesAt(const Context &context, QStringView text, int offset, int &firstNonSpace)
+{
+    const char16_t unit = text[offset].unicode();
+    const std::vector<Context::Candidate> &all = context.rulesFor(QChar(unit));
+    if (offset < context.lateFrom() || context.isUnplaced(context.bucketFor(unit)))
+        return all;
+    if (context.hasFirstNonSpaceRules()) {
+        // A non-space just before the offset (never 0 here) shows it is past
+        // the first one; the line is not scanned for that here, most lines never need it.
+        if (firstNonSpace < 0 ? text[offset - 1].isSpace() : offset <= firstNonSpace)
+            return all;
+    }
+    return context.lateRulesFor(unit);
+}
+
 // Where the match of a rule with a shortcut ends; the dispatch made sure it matches.
 inline int shortcutEnd(RuleShortcut shortcut, QStringView text, int offset)
 {
@@ -144,9 +178,9 @@ Q_NEVER_INLINE int tryKeywordGroup(const Context &context, const Context::Candid
 bool passesOver(const Context &context, QStringView text, int offset, int &firstNonSpace)
 {
     const QChar c = text[offset];
-    for (const Context::Candidate &candidate : context.rulesFor(c)) {
+    for (const Context::Candidate &candidate : placedRulesAt(context, text, offset, firstNonSpace)) {
         const Rule *rule = candidate.rule;
-        if (!triedAt(*rule, text, offset, firstNonSpace))
+        if (candidate.placed && !triedAt(*rule, text, offset, firstNonSpace))
             continue;
         if (rule->reportsSkipOffset() && !rule->isDynamic() && rule->searchesPast(c))
             continue;
@@ -365,11 +399,14 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             const Format *newFormat = nullptr;
 
             // Only the rules that can match the character at the offset are tried.
-            const std::vector<Context::Candidate> &candidates = context->rulesFor(text[offset]);
+            const char16_t unit = text[offset].unicode();
+            const int bucket = context->bucketFor(unit);
+            const std::vector<Context::Candidate> &candidates
+                = context->isUnplaced(bucket) ? context->bucket(bucket) : placedRulesAt(*context, text, offset, firstNonSpace);
             const Context::Candidate *const candidatesEnd = candidates.data() + candidates.size();
             for (const Context::Candidate *candidate = candidates.data(); candidate != candidatesEnd; ++candidate) {
                 const Rule *rule = candidate->rule;
-                if (!rule->isPlain() && !triedAt(*rule, text, offset, firstNonSpace))
+                if (candidate->placed && !triedAt(*rule, text, offset, firstNonSpace))
                     continue;
 
                 int matchEnd;
@@ -440,7 +477,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                     matchCaptures = std::move(match.captures);
                 }
 
-                if (rule->isPlain()) {
+                if (candidate->plain) {
                     applyMatchSwitch(*rule);
                 } else {
                     const int matchLength = rule->isLookAhead() ? 0 : matchEnd - offset;

@@ -74,6 +74,10 @@ public:
         bool isKeyword;
         RuleShortcut shortcut;
         qint16 keywordGroup = -1;
+        // The rule asks for a column or the first non-space: checked before it is tried.
+        bool placed = false;
+        // Rule::isPlain, kept at hand.
+        bool plain = false;
     };
     struct KeywordGroup {
         // The members' bits in the keyword index, and the members in order.
@@ -87,13 +91,26 @@ public:
     {
         if (!m_dispatchBuilt)
             buildDispatch();
-        const char16_t u = c.unicode();
-        return m_buckets[m_bucketOf[u < 128 ? u : 128]];
+        return bucket(bucketFor(c.unicode()));
     }
 
     // True when no rule can match at an offset holding u; valid once rulesFor
     // has been called.
-    bool triesNothingAt(char16_t u) const { return m_bucketOf[u < 128 ? u : 128] == 0; }
+    bool triesNothingAt(char16_t u) const { return bucketFor(u) == 0; }
+
+    // The bucket of the rules for u, and whether none of them asks for a
+    // column or the first non-space: then they hold at every offset. No
+    // bucket is unplaced before rulesFor has been called.
+    int bucketFor(char16_t u) const { return m_bucketOf[u < 128 ? u : 128]; }
+    bool isUnplaced(int bucket) const { return bucket < m_placedBucketsFrom; }
+    const std::vector<Candidate> &bucket(int bucket) const { return m_buckets[size_t(bucket)]; }
+    // From lateFrom() on, past every column the rules ask for, and, when some
+    // rule asks for the first non-space, past that too, the placed rules are
+    // never tried: these buckets leave them out. Valid once rulesFor has
+    // been called, for a context with placed rules.
+    const std::vector<Candidate> &lateRulesFor(char16_t u) const { return m_lateBuckets[m_lateBucketOf[u < 128 ? u : 128]]; }
+    int lateFrom() const { return m_lateFrom; }
+    bool hasFirstNonSpaceRules() const { return m_hasFirstNonSpaceRules; }
 
     // The keyword lists of the context's first keyword rules, in one lookup;
     // valid once rulesFor has been called.
@@ -118,9 +135,15 @@ private:
     // One bucket per distinct rule selection, the empty one first; slots 0-127
     // are the ASCII codes, 128 the rest.
     mutable std::vector<std::vector<Candidate>> m_buckets;
+    mutable std::vector<std::vector<Candidate>> m_lateBuckets;
     mutable std::unique_ptr<KeywordIndex> m_keywordIndex;
     mutable std::vector<KeywordGroup> m_keywordGroups;
     mutable std::array<quint8, 129> m_bucketOf{};
+    mutable std::array<quint8, 129> m_lateBucketOf{};
+    mutable int m_lateFrom = 0;
+    mutable bool m_hasFirstNonSpaceRules = false;
+    // Buckets from here on hold placed rules.
+    mutable int m_placedBucketsFrom = 0;
     mutable bool m_dispatchBuilt = false;
 };
 }

@@ -230,6 +230,12 @@ void Context::buildDispatch() const
 {
     m_buckets.clear();
     m_buckets.emplace_back();
+    m_lateBuckets.clear();
+    m_lateBuckets.emplace_back();
+    m_lateFrom = 0;
+    m_hasFirstNonSpaceRules = false;
+    m_placedBucketsFrom = 0;
+    bool hasPlacedRules = false;
     m_keywordGroups.clear();
     m_keywordIndex = std::make_unique<KeywordIndex>();
     std::vector<qint8> keywordBits;
@@ -255,6 +261,15 @@ void Context::buildDispatch() const
         }
         keywordBits.push_back(qint8(bit));
         wordClasses.push_back(qint8(wordClass));
+        if (rule->column() >= 0) {
+            hasPlacedRules = true;
+            m_lateFrom = std::max(m_lateFrom, rule->column() < std::numeric_limits<int>::max() ? rule->column() + 1 : rule->column());
+        }
+        if (rule->firstNonSpace()) {
+            hasPlacedRules = m_hasFirstNonSpaceRules = true;
+            // Offset 0 is never past the first non-space.
+            m_lateFrom = std::max(m_lateFrom, 1);
+        }
     }
     // Runs of keyword candidates that need no column or firstNonSpace check
     // and share the scan of the word and its lookup form groups.
@@ -287,6 +302,19 @@ void Context::buildDispatch() const
             start = end;
         }
     };
+    // The index of selection among buckets, added if new.
+    const auto bucketIndex = [&markKeywordGroups](std::vector<std::vector<Candidate>> &buckets, std::vector<Candidate> &&selection) {
+        auto it = std::find_if(buckets.begin(), buckets.end(), [&](const std::vector<Candidate> &bucket) {
+            return std::equal(bucket.begin(), bucket.end(), selection.begin(), selection.end(), [](const Candidate &a, const Candidate &b) {
+                return a.rule == b.rule && a.keywordBit == b.keywordBit && a.wordClass == b.wordClass && a.shortcut == b.shortcut;
+            });
+        });
+        if (it == buckets.end()) {
+            markKeywordGroups(selection);
+            it = buckets.insert(buckets.end(), std::move(selection));
+        }
+        return quint8(it - buckets.begin());
+    };
     for (int slot = 0; slot <= 128; ++slot) {
         // Slot 128 stands for every non-ASCII character.
         const QChar c = slot < 128 ? QChar(char16_t(slot)) : QChar(char16_t(0x100));
@@ -296,19 +324,39 @@ void Context::buildDispatch() const
             // An expression that searches past c is passed over there by the loop anyway.
             if (rule->canStartWith(c) && !(rule->reportsSkipOffset() && !rule->isDynamic() && rule->searchesPast(c)))
                 selection.push_back(Candidate{rule, keywordBits[i], wordClasses[i], rule->type() == Rule::Type::Keyword,
-                                              slot < 128 ? rule->shortcutAt(char16_t(slot)) : RuleShortcut::None});
+                                              slot < 128 ? rule->shortcutAt(char16_t(slot)) : RuleShortcut::None, -1,
+                                              rule->column() >= 0 || rule->firstNonSpace(), rule->isPlain()});
         }
-        auto it = std::find_if(m_buckets.begin(), m_buckets.end(), [&](const std::vector<Candidate> &bucket) {
-            return std::equal(bucket.begin(), bucket.end(), selection.begin(), selection.end(), [](const Candidate &a, const Candidate &b) {
-                return a.rule == b.rule && a.keywordBit == b.keywordBit && a.wordClass == b.wordClass && a.shortcut == b.shortcut;
-            });
-        });
-        if (it == m_buckets.end()) {
-            markKeywordGroups(selection);
-            it = m_buckets.insert(m_buckets.end(), std::move(selection));
+        if (hasPlacedRules) {
+            std::vector<Candidate> late;
+            for (const Candidate &candidate : selection) {
+                if (!candidate.placed)
+                    late.push_back(candidate);
+            }
+            m_lateBucketOf[std::size_t(slot)] = bucketIndex(m_lateBuckets, std::move(late));
         }
-        m_bucketOf[std::size_t(slot)] = quint8(it - m_buckets.begin());
+        m_bucketOf[std::size_t(slot)] = bucketIndex(m_buckets, std::move(selection));
     }
+    // The buckets without placed rules first, the empty one still at 0: the
+    // loop takes those at any offset without a further look.
+    std::vector<bool> holdsPlaced;
+    for (const std::vector<Candidate> &bucket : m_buckets)
+        holdsPlaced.push_back(std::any_of(bucket.begin(), bucket.end(), [](const Candidate &candidate) { return candidate.placed; }));
+    std::vector<std::vector<Candidate>> ordered;
+    std::vector<quint8> orderedIndex(m_buckets.size());
+    for (const bool placed : {false, true}) {
+        for (size_t i = 0; i < m_buckets.size(); ++i) {
+            if (holdsPlaced[i] == placed) {
+                orderedIndex[i] = quint8(ordered.size());
+                ordered.push_back(std::move(m_buckets[i]));
+            }
+        }
+        if (!placed)
+            m_placedBucketsFrom = int(ordered.size());
+    }
+    m_buckets = std::move(ordered);
+    for (quint8 &bucket : m_bucketOf)
+        bucket = orderedIndex[bucket];
     m_dispatchBuilt = true;
 }
 }

@@ -241,6 +241,7 @@ private Q_SLOTS:
         const QString runs = QStringLiteral("HL Runs");
         const QString loops = QStringLiteral("HL Loops");
         const QString tags = QStringLiteral("HL Tags");
+        const QString placed = QStringLiteral("HL Placed");
         const QString endlessPasses = QStringLiteral("debug: Endless state transitions, aborting highlighting of line.");
 
         QTest::newRow("context without rules") << plain << QStringList{QStringLiteral("abc")} << QStringList{QStringLiteral("Normal Text 0+3")}
@@ -291,6 +292,29 @@ private Q_SLOTS:
             << runs << QStringList{QStringLiteral("int for if xint")}
             << QStringList{QStringLiteral("Type 0+3 | Normal Text 3+1 | Word 4+3 | Normal Text 7+1 | Keyword 8+2 | Normal Text 10+5")}
             << QStringList{QStringLiteral("Normal")} << QStringList();
+
+        // Rules asking for a column or the first non-space are left out only past both.
+        QTest::newRow("column other than 0")
+            << placed << QStringList{QStringLiteral("!!!!")} << QStringList{QStringLiteral("Normal Text 0+2 | Column 2+1 | Normal Text 3+1")}
+            << QStringList{QStringLiteral("Normal")} << QStringList();
+        QTest::newRow("first non-space after passed-over spaces")
+            << placed << QStringList{QStringLiteral("   x x"), QStringLiteral("    ")}
+            << QStringList{QStringLiteral("Normal Text 0+3 | First 3+1 | Normal Text 4+2"), QStringLiteral("Normal Text 0+4")}
+            << QStringList{QStringLiteral("Normal"), QStringLiteral("Normal")} << QStringList();
+        QTest::newRow("keyword rules around a first non-space one")
+            << placed << QStringList{QStringLiteral("int if int"), QStringLiteral(" if int int")}
+            << QStringList{QStringLiteral("First 0+3 | Normal Text 3+1 | Keyword 4+2 | Normal Text 6+1 | Type 7+3"),
+                           QStringLiteral("Normal Text 0+1 | Keyword 1+2 | Normal Text 3+1 | Type 4+3 | Normal Text 7+1 | Type 8+3")}
+            << QStringList{QStringLiteral("Normal"), QStringLiteral("Normal")} << QStringList();
+        QTest::newRow("column in a context entered mid-line")
+            << placed << QStringList{QStringLiteral("ab(y)"), QStringLiteral("a(yy)")}
+            << QStringList{QStringLiteral("Normal Text 0+2 | Paren 2+1 | Column 3+1 | Paren 4+1"),
+                           QStringLiteral("Normal Text 0+1 | Paren 1+1 | Inner 2+1 | Column 3+1 | Paren 4+1")}
+            << QStringList{QStringLiteral("Normal"), QStringLiteral("Normal")} << QStringList();
+        QTest::newRow("look-ahead into a context with placed rules")
+            << placed << QStringList{QStringLiteral("%%"), QStringLiteral(" %%")}
+            << QStringList{QStringLiteral("Column 0+1 | Mark 1+1"), QStringLiteral("Normal Text 0+1 | First 1+1 | Mark 2+1")}
+            << QStringList{QStringLiteral("Normal"), QStringLiteral("Normal")} << QStringList();
 
         QTest::newRow("self fallthrough, later and at offset 0")
             << loops << QStringList{QStringLiteral("xab"), QStringLiteral("ab")} << QStringList{QStringLiteral("Mark 0+3"), QString()}
@@ -413,6 +437,30 @@ private Q_SLOTS:
         highlighter.line(line, State());
         QCOMPARE(highlighter.events, events);
         QCOMPARE(highlighter.formatObjects.first(), FormatPrivate::get(formats[firstObject]));
+    }
+
+    // Wherever a lone surrogate stands in the line, in the blocks the check
+    // takes at once or in the units after them, the rules see a replacement
+    // character there; a pair is left as it is.
+    void loneSurrogatesRepaired()
+    {
+        const Format mark = makeFormat(QStringLiteral("Mark"), 1);
+        Recorder highlighter;
+        highlighter.setDefinition(handmade({std::make_shared<TextRule>(QString(QChar(QChar::ReplacementCharacter)), mark)}));
+        const int length = 19;
+        for (const char16_t lone : {char16_t(0xD800), char16_t(0xDFFF)}) {
+            for (int at = 0; at < length; ++at) {
+                QString line(length, QLatin1Char('a'));
+                line[at] = QChar(lone);
+                highlighter.line(line, State());
+                QVERIFY2(highlighter.events.contains(QStringLiteral("Mark %1+1").arg(at)), qPrintable(highlighter.events.join(QLatin1String(" | "))));
+            }
+        }
+        QString pair(length, QLatin1Char('a'));
+        pair[8] = QChar(char16_t(0xD83D));
+        pair[9] = QChar(char16_t(0xDE00));
+        highlighter.line(pair, State());
+        QCOMPARE(highlighter.events.join(QLatin1String(" | ")).count(QStringLiteral("Mark")), 0);
     }
 
     void skipOffsets()
