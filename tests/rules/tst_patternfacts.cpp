@@ -142,6 +142,34 @@ void matchEveryOffset(const QString &pattern, bool caseInsensitive, bool minimal
     }
 }
 
+// Compares the matcher's decided searches from every offset of line with the
+// engine's; checked and matched count them. Nothing when no matcher is made
+// for the pattern or the engine rejects it.
+void decidedSearchesAgree(const QString &pattern, const QString &line, int &checked, int &matched)
+{
+    const QRegularExpression regexp(pattern);
+    std::unique_ptr<PatternNode> tree = parsePattern(pattern, false, false);
+    if (!regexp.isValid() || !tree)
+        return;
+    const PatternFacts facts = analysePattern(tree.get(), false);
+    const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
+    if (!matcher)
+        return;
+    for (int offset = 0; offset < line.size(); ++offset) {
+        int start = -1;
+        int end = -1;
+        const AsciiMatcher::Outcome outcome = matcher->search(line, offset, start, end);
+        if (outcome == AsciiMatcher::Outcome::Undecided)
+            continue;
+        const QRegularExpressionMatch match = regexp.match(line, offset);
+        const bool same = (outcome == AsciiMatcher::Outcome::Match) == match.hasMatch()
+            && (!match.hasMatch() || (start == match.capturedStart() && end == match.capturedEnd()));
+        QVERIFY2(same, qPrintable(QStringLiteral("%1 on \"%2\" from %3").arg(pattern, line).arg(offset)));
+        ++checked;
+        matched += match.hasMatch();
+    }
+}
+
 // Searches start at characters, never inside a surrogate pair.
 int characterStart(const QString &line, int offset)
 {
@@ -504,30 +532,12 @@ private Q_SLOTS:
             const QString pattern = sequence(0);
             if (!pattern.contains(QLatin1String("?")))
                 continue;
-            const QRegularExpression regexp(pattern);
-            std::unique_ptr<PatternNode> tree = parsePattern(pattern, false, false);
-            if (!regexp.isValid() || !tree)
-                continue;
-            const PatternFacts facts = analysePattern(tree.get(), false);
-            const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
-            if (!matcher)
-                continue;
             QString line;
             for (int u = random.bounded(4, 16); u > 0; --u)
                 line += QChar(u"ab- "[random.bounded(4)]);
-            for (int offset = 0; offset < line.size(); ++offset) {
-                int start = -1;
-                int end = -1;
-                const AsciiMatcher::Outcome outcome = matcher->search(line, offset, start, end);
-                if (outcome == AsciiMatcher::Outcome::Undecided)
-                    continue;
-                const QRegularExpressionMatch match = regexp.match(line, offset);
-                const bool same = (outcome == AsciiMatcher::Outcome::Match) == match.hasMatch()
-                    && (!match.hasMatch() || (start == match.capturedStart() && end == match.capturedEnd()));
-                QVERIFY2(same, qPrintable(QStringLiteral("%1 on \"%2\" from %3").arg(pattern, line).arg(offset)));
-                ++checked;
-                matched += match.hasMatch();
-            }
+            decidedSearchesAgree(pattern, line, checked, matched);
+            if (QTest::currentTestFailed())
+                return;
         }
         QVERIFY(checked > 20000);
         QVERIFY(matched > 5000);
@@ -571,32 +581,18 @@ private Q_SLOTS:
             return random.bounded(4) == 0 ? items + u'|' + item(depth) : items;
         };
         int checked = 0;
+        int matched = 0;
         for (int i = 0; i < 20000; ++i) {
             groups = 0;
             const QString pattern = sequence(0);
-            const QRegularExpression regexp(pattern);
-            std::unique_ptr<PatternNode> tree = parsePattern(pattern, false, false);
-            if (!pattern.contains(u'\\') || !regexp.isValid() || !tree)
-                continue;
-            const PatternFacts facts = analysePattern(tree.get(), false);
-            const std::unique_ptr<AsciiMatcher> matcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
-            if (!matcher)
+            if (!pattern.contains(u'\\'))
                 continue;
             QString line;
             for (int u = 0; u < 12; ++u)
                 line += QChar(u"ab "[random.bounded(3)]);
-            for (int offset = 0; offset < line.size(); ++offset) {
-                int start = -1;
-                int end = -1;
-                const AsciiMatcher::Outcome outcome = matcher->search(line, offset, start, end);
-                if (outcome == AsciiMatcher::Outcome::Undecided)
-                    continue;
-                const QRegularExpressionMatch match = regexp.match(line, offset);
-                const bool same = (outcome == AsciiMatcher::Outcome::Match) == match.hasMatch()
-                    && (!match.hasMatch() || (start == match.capturedStart() && end == match.capturedEnd()));
-                QVERIFY2(same, qPrintable(QStringLiteral("%1 on \"%2\" from %3").arg(pattern, line).arg(offset)));
-                ++checked;
-            }
+            decidedSearchesAgree(pattern, line, checked, matched);
+            if (QTest::currentTestFailed())
+                return;
         }
         QVERIFY(checked > 1000);
     }

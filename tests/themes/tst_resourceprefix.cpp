@@ -1,6 +1,8 @@
+#include "repository.h"
 #include "resourceprefix_p.h"
 #include "themedata_p.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
@@ -28,6 +30,26 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
         byte = char(random.bounded(256));
     return bytes;
 }
+
+// qCompress's output past its four size bytes: a zlib stream.
+QByteArray zlibStream(const QByteArray &data, int level)
+{
+    return qCompress(data, level).mid(4);
+}
+
+std::optional<QByteArray> inflateWhole(const QByteArray &stream, qsizetype length)
+{
+    return inflateZlib(reinterpret_cast<const uchar *>(stream.constData()), stream.size(), length);
+}
+
+// A text of many repeated lines, long enough for several blocks.
+QByteArray repeatingText()
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += "line " + QByteArray::number(i * 7919 % 1000) + " of a text that repeats itself\n";
+    return text;
+}
 }
 
 class ResourcePrefixTest : public QObject
@@ -43,9 +65,7 @@ private Q_SLOTS:
         QFile theme(QStringLiteral(VELLORAM_TEST_DATA "/probe.theme"));
         QVERIFY(theme.open(QIODevice::ReadOnly));
         const QByteArray json = theme.readAll();
-        QByteArray text;
-        for (int i = 0; text.size() < 200000; ++i)
-            text += "line " + QByteArray::number(i * 7919 % 1000) + " of a text that repeats itself\n";
+        const QByteArray text = repeatingText();
 
         // Level 0 writes stored blocks, short inputs fixed codes, the others dynamic codes.
         QTest::newRow("one byte") << QByteArray("x") << 9;
@@ -55,7 +75,9 @@ private Q_SLOTS:
         QTest::newRow("theme, best") << json << 9;
         QTest::newRow("long text, several blocks") << text << 6;
         QTest::newRow("long text, stored blocks") << text << 0;
+        // Copies at distances 1 and 2 overlap the bytes they write.
         QTest::newRow("one byte repeated") << QByteArray(70000, 'a') << 9;
+        QTest::newRow("two bytes repeated") << QByteArray("ab").repeated(40000) << 9;
         QTest::newRow("random bytes") << randomBytes(40000, 7) << 9;
     }
 
@@ -144,6 +166,75 @@ private Q_SLOTS:
         QVERIFY(data.readHeader(path));
         QCOMPARE(data.name(), name);
         QCOMPARE(data.revision(), revision);
+    }
+
+    // Whole built-in definitions are inflated by our own code: it must give
+    // zlib's bytes exactly, and nothing at all for a stream that is not exactly right.
+    void inflatesWholeStreams_data() { inflatesAnyPrefix_data(); }
+
+    void inflatesWholeStreams()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, level);
+
+        const QByteArray stream = zlibStream(data, level);
+        QCOMPARE(inflateWhole(stream, data.size()), std::optional<QByteArray>(data));
+        // The stream must end where the output does.
+        QVERIFY(!inflateWhole(stream, data.size() + 1));
+        if (!data.isEmpty())
+            QVERIFY(!inflateWhole(stream, data.size() - 1));
+    }
+
+    void rejectsDamagedStreams()
+    {
+        const QByteArray data = repeatingText().left(20000);
+        for (int level : {0, 1, 9}) {
+            const QByteArray stream = zlibStream(data, level);
+            for (qsizetype cut = 0; cut < stream.size(); cut += 7)
+                QVERIFY(!inflateWhole(stream.left(cut), data.size()));
+            QVERIFY(!inflateWhole(stream.left(stream.size() - 1), data.size()));
+
+            QByteArray checksum = stream;
+            checksum[checksum.size() - 1] = char(checksum.back() ^ 1);
+            QVERIFY(!inflateWhole(checksum, data.size()));
+
+            QByteArray header = stream;
+            header[0] = 0x79; // no longer a multiple of 31 with its flags
+            QVERIFY(!inflateWhole(header, data.size()));
+
+            // Damage anywhere gives the right bytes or nothing, never out-of-bounds access
+            // (the sanitizer build checks).
+            QRandomGenerator random(quint32(level) + 1);
+            for (int i = 0; i < 2000; ++i) {
+                QByteArray damaged = stream;
+                damaged[random.bounded(int(damaged.size()))] ^= char(1 << random.bounded(8));
+                const std::optional<QByteArray> result = inflateWhole(damaged, data.size());
+                if (result)
+                    QCOMPARE(*result, data);
+            }
+        }
+    }
+
+    void builtInDefinitions()
+    {
+        // The repository registers the built-in resources.
+        Repository repository;
+        int compressed = 0;
+        QDirIterator it(QStringLiteral(":/vellodata/syntax"));
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const std::optional<QByteArray> inflated = readCompressedResource(path);
+            // Files that zlib would not shrink enough are stored as they are.
+            if (inflated) {
+                QCOMPARE(*inflated, file.readAll());
+                ++compressed;
+            }
+        }
+        QVERIFY(compressed > 0);
+        QVERIFY(!readCompressedResource(QStringLiteral(VELLORAM_TEST_DATA "/late-metadata.theme")));
+        QVERIFY(!readCompressedResource(QStringLiteral(":/vellodata/syntax/missing.xml")));
     }
 };
 
