@@ -218,12 +218,10 @@ PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
     const Piece top = factsOf(*tree, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     facts.firstKnown = !top.nullable && !top.first.isFull();
     if (facts.firstKnown)
-        facts.first = top.first;
+        facts.start = top.first;
     // Anchored at the search start, a match may start later only because the
     // search does: passing over offsets would change where searches start.
     facts.startKnown = facts.firstKnown && !tree->contains(Kind::SearchStart);
-    if (facts.startKnown)
-        facts.start = top.first;
     if (!top.needlesKnown || top.chance >= UsefulChance || top.needles.size() > MaxNeedles)
         return facts;
     facts.needles = top.needles;

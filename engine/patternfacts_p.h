@@ -18,13 +18,12 @@ struct Needle {
 // What a regular expression's structure tells about its matches without
 // running it. Unknown constructs make the facts say less, never more.
 struct PatternFacts {
-    // Every match starts with a unit of start.
+    // Every match starts with a unit of start (firstKnown). startKnown says
+    // more: searches may also pass over offsets whose unit is not in it,
+    // which expressions anchored at the search start do not allow.
+    bool firstKnown = false;
     bool startKnown = false;
     UnitSet start;
-    // Every match starts with a unit of first: start, but known also of
-    // expressions anchored at the search start.
-    bool firstKnown = false;
-    UnitSet first;
     // Every match contains one of these; empty when nothing useful is known.
     std::vector<Needle> needles;
     // The units the needles can start with, and whether one reaches back.

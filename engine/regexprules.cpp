@@ -90,7 +90,7 @@ void RegExpr::prepareDispatch() const
 
 RuleShortcut RegExpr::shortcutAt(char16_t u) const
 {
-    return m_failsWhereNoFirst && !m_facts.first.ascii[u] ? RuleShortcut::Fails : RuleShortcut::None;
+    return m_failsWhereNoFirst && !m_facts.start.ascii[u] ? RuleShortcut::Fails : RuleShortcut::None;
 }
 
 void RegExpr::prepare() const
