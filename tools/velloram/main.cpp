@@ -534,5 +534,8 @@ int main(int argc, char *argv[])
     }
     if (output != stdout)
         std::fclose(output);
-    return anyFailed ? 1 : 0;
+    // Everything is written: freeing the repository and what it loaded one
+    // piece at a time would only cost the time the system takes for nothing.
+    std::fflush(nullptr);
+    ::_exit(anyFailed ? 1 : 0);
 }
