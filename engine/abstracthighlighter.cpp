@@ -139,6 +139,18 @@ inline const std::vector<Context::Candidate> &placedRulesAt(const Context &conte
     return context.lateRulesFor(unit);
 }
 
+// The quick pass, if any, of the rules placedRulesAt chooses.
+inline const Context::QuickPass &quickPassAt(const Context &context, QStringView text, int offset, int firstNonSpace)
+{
+    const char16_t unit = text[offset].unicode();
+    const int bucket = context.bucketFor(unit);
+    if (offset < context.lateFrom() || context.isUnplaced(bucket))
+        return context.quickPass(bucket);
+    if (context.hasFirstNonSpaceRules() && (firstNonSpace < 0 ? text[offset - 1].isSpace() : offset <= firstNonSpace))
+        return context.quickPass(bucket);
+    return context.lateQuickPassAt(unit);
+}
+
 // Where the match of a rule with a shortcut ends; the dispatch made sure it matches.
 inline int shortcutEnd(RuleShortcut shortcut, QStringView text, int offset)
 {
@@ -372,6 +384,15 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         WordAtOffset wordAtOffset;
         // What the matching rule captured, empty between passes: most rules are tried and fail.
         QStringList matchCaptures;
+        // The text from offset on is in format: the run so far ends where it changes.
+        const auto colour = [&](const Format *format) {
+            if (!continuesRun(*format, *runFormat)) {
+                if (offset >= 1)
+                    applyFormat(runStart, offset - runStart, *runFormat);
+                runStart = offset;
+                runFormat = format;
+            }
+        };
         const auto applyMatchSwitch = [&](const Rule &rule) {
             ws.applySwitch(rule.context(), std::move(matchCaptures));
             // A switch that pushes nothing leaves them.
@@ -478,7 +499,11 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 }
 
                 if (candidate->plain) {
-                    applyMatchSwitch(*rule);
+                    // Most plain rules stay: the switch would only drop the captures.
+                    if (!rule->context().isStay())
+                        applyMatchSwitch(*rule);
+                    else if (!matchCaptures.isEmpty())
+                        matchCaptures = QStringList();
                 } else {
                     const int matchLength = rule->isLookAhead() ? 0 : matchEnd - offset;
                     const FoldingRegion endRegion = rule->endRegion();
@@ -521,13 +546,22 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 newFormat = &context->attributeFormat();
             }
 
-            if (!continuesRun(*newFormat, *runFormat)) {
-                if (offset >= 1)
-                    applyFormat(runStart, offset - runStart, *runFormat);
-                runStart = offset;
-                runFormat = newFormat;
-            }
+            colour(newFormat);
             offset = newOffset;
+
+            // While the context is the same, the passes whose first rule always
+            // matches and changes nothing but the offset are taken here, with no
+            // rule called and no state touched.
+            if (ws.topContext() == context) {
+                while (offset < length) {
+                    const Context::QuickPass &quick = quickPassAt(*context, text, offset, firstNonSpace);
+                    if (quick.shortcut == RuleShortcut::None)
+                        break;
+                    newOffset = shortcutEnd(quick.shortcut, text, offset);
+                    colour(quick.format ? quick.format : &context->attributeFormat());
+                    offset = newOffset;
+                }
+            }
         }
 
         if (!nested)

@@ -112,6 +112,18 @@ public:
     int lateFrom() const { return m_lateFrom; }
     bool hasFirstNonSpaceRules() const { return m_hasFirstNonSpaceRules; }
 
+    // What a pass does whose first rule to try is a
+    // shortcut that switches nothing and reports no folding: it always
+    // matches, so the pass only moves the offset on and colours the text in
+    // format (the context's own when null). None as the shortcut otherwise.
+    // For the buckets and the late ones; valid once rulesFor has been called.
+    struct QuickPass {
+        const Format *format = nullptr;
+        RuleShortcut shortcut = RuleShortcut::None;
+    };
+    const QuickPass &quickPass(int bucket) const { return m_quickPasses[size_t(bucket)]; }
+    const QuickPass &lateQuickPassAt(char16_t u) const { return m_lateQuickPasses[m_lateBucketOf[u < 128 ? u : 128]]; }
+
     // The keyword lists of the context's first keyword rules, in one lookup;
     // valid once rulesFor has been called.
     const KeywordIndex &keywordIndex() const { return *m_keywordIndex; }
@@ -136,6 +148,9 @@ private:
     // are the ASCII codes, 128 the rest.
     mutable std::vector<std::vector<Candidate>> m_buckets;
     mutable std::vector<std::vector<Candidate>> m_lateBuckets;
+    // One per bucket, and one per late bucket.
+    mutable std::vector<QuickPass> m_quickPasses;
+    mutable std::vector<QuickPass> m_lateQuickPasses;
     mutable std::unique_ptr<KeywordIndex> m_keywordIndex;
     mutable std::vector<KeywordGroup> m_keywordGroups;
     mutable std::array<quint8, 129> m_bucketOf{};

@@ -8,6 +8,7 @@
 #include "rule_p.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -357,6 +358,19 @@ void Context::buildDispatch() const
     m_buckets = std::move(ordered);
     for (quint8 &bucket : m_bucketOf)
         bucket = orderedIndex[bucket];
+    const auto quickPassOf = [](const std::vector<Candidate> &bucket) {
+        if (bucket.empty())
+            return QuickPass();
+        const Candidate &first = bucket.front();
+        // A plain rule asks for no column or first non-space; Fails is the
+        // one shortcut that does not match.
+        if (!first.plain || first.shortcut == RuleShortcut::None || first.shortcut == RuleShortcut::Fails || !first.rule->context().isStay())
+            return QuickPass();
+        const Format &format = first.rule->attributeFormat();
+        return QuickPass{format.isValid() ? &format : nullptr, first.shortcut};
+    };
+    std::transform(m_buckets.begin(), m_buckets.end(), std::back_inserter(m_quickPasses), quickPassOf);
+    std::transform(m_lateBuckets.begin(), m_lateBuckets.end(), std::back_inserter(m_lateQuickPasses), quickPassOf);
     m_dispatchBuilt = true;
 }
 }

@@ -298,9 +298,10 @@ private Q_SLOTS:
             << placed << QStringList{QStringLiteral("!!!!")} << QStringList{QStringLiteral("Normal Text 0+2 | Column 2+1 | Normal Text 3+1")}
             << QStringList{QStringLiteral("Normal")} << QStringList();
         QTest::newRow("first non-space after passed-over spaces")
-            << placed << QStringList{QStringLiteral("   x x"), QStringLiteral("    ")}
-            << QStringList{QStringLiteral("Normal Text 0+3 | First 3+1 | Normal Text 4+2"), QStringLiteral("Normal Text 0+4")}
-            << QStringList{QStringLiteral("Normal"), QStringLiteral("Normal")} << QStringList();
+            << placed << QStringList{QStringLiteral("   x x"), QStringLiteral("    "), QStringLiteral("    ;;")}
+            << QStringList{QStringLiteral("Normal Text 0+3 | First 3+1 | Normal Text 4+2"), QStringLiteral("Normal Text 0+4"),
+                           QStringLiteral("Normal Text 0+4 | First 4+1 | Mark 5+1")}
+            << QStringList{QStringLiteral("Normal"), QStringLiteral("Normal"), QStringLiteral("Normal")} << QStringList();
         QTest::newRow("keyword rules around a first non-space one")
             << placed << QStringList{QStringLiteral("int if int"), QStringLiteral(" if int int")}
             << QStringList{QStringLiteral("First 0+3 | Normal Text 3+1 | Keyword 4+2 | Normal Text 6+1 | Type 7+3"),
