@@ -123,8 +123,10 @@ inline bool triedAt(const Rule &rule, QStringView text, int offset, int &firstNo
 
 // The rules of context to try at offset: those that can match the unit there,
 // less the ones that ask for a column or the first non-space once the
-// offset is past all of them.
-inline const std::vector<Context::Candidate> &placedRulesAt(const Context &context, QStringView text, int offset, int &firstNonSpace)
+// offset is past all of them. quick becomes the quick pass of the late
+// rules chosen, if they have one (the quick buckets' own are the loop's to look up).
+inline const std::vector<Context::Candidate> &placedRulesAt(const Context &context, QStringView text, int offset, int &firstNonSpace,
+                                                            const Context::QuickPass *&quick)
 {
     const char16_t unit = text[offset].unicode();
     const std::vector<Context::Candidate> &all = context.rulesFor(QChar(unit));
@@ -136,19 +138,10 @@ inline const std::vector<Context::Candidate> &placedRulesAt(const Context &conte
         if (firstNonSpace < 0 ? text[offset - 1].isSpace() : offset <= firstNonSpace)
             return all;
     }
+    const Context::QuickPass &late = context.lateQuickPassAt(unit);
+    if (late.shortcut != RuleShortcut::None)
+        quick = &late;
     return context.lateRulesFor(unit);
-}
-
-// The quick pass, if any, of the rules placedRulesAt chooses.
-inline const Context::QuickPass &quickPassAt(const Context &context, QStringView text, int offset, int firstNonSpace)
-{
-    const char16_t unit = text[offset].unicode();
-    const int bucket = context.bucketFor(unit);
-    if (offset < context.lateFrom() || context.isUnplaced(bucket))
-        return context.quickPass(bucket);
-    if (context.hasFirstNonSpaceRules() && (firstNonSpace < 0 ? text[offset - 1].isSpace() : offset <= firstNonSpace))
-        return context.quickPass(bucket);
-    return context.lateQuickPassAt(unit);
 }
 
 // Where the match of a rule with a shortcut ends; the dispatch made sure it matches.
@@ -190,7 +183,8 @@ Q_NEVER_INLINE int tryKeywordGroup(const Context &context, const Context::Candid
 bool passesOver(const Context &context, QStringView text, int offset, int &firstNonSpace)
 {
     const QChar c = text[offset];
-    for (const Context::Candidate &candidate : placedRulesAt(context, text, offset, firstNonSpace)) {
+    const Context::QuickPass *quick = nullptr;
+    for (const Context::Candidate &candidate : placedRulesAt(context, text, offset, firstNonSpace, quick)) {
         const Rule *rule = candidate.rule;
         if (candidate.placed && !triedAt(*rule, text, offset, firstNonSpace))
             continue;
@@ -419,11 +413,25 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             int newOffset = offset;
             const Format *newFormat = nullptr;
 
+            // A pass whose first rule always matches and changes nothing but the offset.
+            const auto takeQuickPass = [&](const Context::QuickPass &quick) {
+                newOffset = shortcutEnd(quick.shortcut, text, offset);
+                colour(quick.format ? quick.format : &context->attributeFormat());
+                offset = newOffset;
+            };
             // Only the rules that can match the character at the offset are tried.
-            const char16_t unit = text[offset].unicode();
-            const int bucket = context->bucketFor(unit);
+            const int bucket = context->bucketFor(text[offset].unicode());
+            if (context->isQuick(bucket)) {
+                takeQuickPass(context->quickPass(bucket));
+                continue;
+            }
+            const Context::QuickPass *lateQuick = nullptr;
             const std::vector<Context::Candidate> &candidates
-                = context->isUnplaced(bucket) ? context->bucket(bucket) : placedRulesAt(*context, text, offset, firstNonSpace);
+                = context->isUnplaced(bucket) ? context->bucket(bucket) : placedRulesAt(*context, text, offset, firstNonSpace, lateQuick);
+            if (lateQuick) {
+                takeQuickPass(*lateQuick);
+                continue;
+            }
             const Context::Candidate *const candidatesEnd = candidates.data() + candidates.size();
             for (const Context::Candidate *candidate = candidates.data(); candidate != candidatesEnd; ++candidate) {
                 const Rule *rule = candidate->rule;
@@ -548,20 +556,6 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
 
             colour(newFormat);
             offset = newOffset;
-
-            // While the context is the same, the passes whose first rule always
-            // matches and changes nothing but the offset are taken here, with no
-            // rule called and no state touched.
-            if (ws.topContext() == context) {
-                while (offset < length) {
-                    const Context::QuickPass &quick = quickPassAt(*context, text, offset, firstNonSpace);
-                    if (quick.shortcut == RuleShortcut::None)
-                        break;
-                    newOffset = shortcutEnd(quick.shortcut, text, offset);
-                    colour(quick.format ? quick.format : &context->attributeFormat());
-                    offset = newOffset;
-                }
-            }
         }
 
         if (!nested)

@@ -99,8 +99,9 @@ public:
     bool triesNothingAt(char16_t u) const { return bucketFor(u) == 0; }
 
     // The bucket of the rules for u, and whether none of them asks for a
-    // column or the first non-space: then they hold at every offset. No
-    // bucket is unplaced before rulesFor has been called.
+    // column or the first non-space, or the first of them decides the pass
+    // (a quick bucket): then they hold at every offset. No bucket is
+    // unplaced before rulesFor has been called.
     int bucketFor(char16_t u) const { return m_bucketOf[u < 128 ? u : 128]; }
     bool isUnplaced(int bucket) const { return bucket < m_placedBucketsFrom; }
     const std::vector<Candidate> &bucket(int bucket) const { return m_buckets[size_t(bucket)]; }
@@ -121,7 +122,9 @@ public:
         const Format *format = nullptr;
         RuleShortcut shortcut = RuleShortcut::None;
     };
-    const QuickPass &quickPass(int bucket) const { return m_quickPasses[size_t(bucket)]; }
+    // The quick buckets follow the empty one; the rest of the unplaced ones follow them.
+    bool isQuick(int bucket) const { return unsigned(bucket - 1) < unsigned(m_quickBuckets); }
+    const QuickPass &quickPass(int bucket) const { return m_quickPasses[size_t(bucket - 1)]; }
     const QuickPass &lateQuickPassAt(char16_t u) const { return m_lateQuickPasses[m_lateBucketOf[u < 128 ? u : 128]]; }
 
     // The keyword lists of the context's first keyword rules, in one lookup;
@@ -148,7 +151,7 @@ private:
     // are the ASCII codes, 128 the rest.
     mutable std::vector<std::vector<Candidate>> m_buckets;
     mutable std::vector<std::vector<Candidate>> m_lateBuckets;
-    // One per bucket, and one per late bucket.
+    // One per quick bucket, and one per late bucket.
     mutable std::vector<QuickPass> m_quickPasses;
     mutable std::vector<QuickPass> m_lateQuickPasses;
     mutable std::unique_ptr<KeywordIndex> m_keywordIndex;
@@ -159,6 +162,7 @@ private:
     mutable bool m_hasFirstNonSpaceRules = false;
     // Buckets from here on hold placed rules.
     mutable int m_placedBucketsFrom = 0;
+    mutable int m_quickBuckets = 0;
     mutable bool m_dispatchBuilt = false;
 };
 }

@@ -338,26 +338,6 @@ void Context::buildDispatch() const
         }
         m_bucketOf[std::size_t(slot)] = bucketIndex(m_buckets, std::move(selection));
     }
-    // The buckets without placed rules first, the empty one still at 0: the
-    // loop takes those at any offset without a further look.
-    std::vector<bool> holdsPlaced;
-    for (const std::vector<Candidate> &bucket : m_buckets)
-        holdsPlaced.push_back(std::any_of(bucket.begin(), bucket.end(), [](const Candidate &candidate) { return candidate.placed; }));
-    std::vector<std::vector<Candidate>> ordered;
-    std::vector<quint8> orderedIndex(m_buckets.size());
-    for (const bool placed : {false, true}) {
-        for (size_t i = 0; i < m_buckets.size(); ++i) {
-            if (holdsPlaced[i] == placed) {
-                orderedIndex[i] = quint8(ordered.size());
-                ordered.push_back(std::move(m_buckets[i]));
-            }
-        }
-        if (!placed)
-            m_placedBucketsFrom = int(ordered.size());
-    }
-    m_buckets = std::move(ordered);
-    for (quint8 &bucket : m_bucketOf)
-        bucket = orderedIndex[bucket];
     const auto quickPassOf = [](const std::vector<Candidate> &bucket) {
         if (bucket.empty())
             return QuickPass();
@@ -369,7 +349,39 @@ void Context::buildDispatch() const
         const Format &format = first.rule->attributeFormat();
         return QuickPass{format.isValid() ? &format : nullptr, first.shortcut};
     };
-    std::transform(m_buckets.begin(), m_buckets.end(), std::back_inserter(m_quickPasses), quickPassOf);
+    // The empty bucket stays at 0; then the quick ones, whose first rule
+    // decides the pass wherever they are used, and the others without placed
+    // rules: the loop takes those at any offset without a further look.
+    // The buckets with placed rules come last.
+    const auto rank = [&quickPassOf](const std::vector<Candidate> &bucket) {
+        if (bucket.empty())
+            return 0;
+        if (quickPassOf(bucket).shortcut != RuleShortcut::None)
+            return 1;
+        return std::any_of(bucket.begin(), bucket.end(), [](const Candidate &candidate) { return candidate.placed; }) ? 3 : 2;
+    };
+    std::vector<int> ranks;
+    std::transform(m_buckets.begin(), m_buckets.end(), std::back_inserter(ranks), rank);
+    std::vector<std::vector<Candidate>> ordered;
+    std::vector<quint8> orderedIndex(m_buckets.size());
+    m_quickPasses.clear();
+    for (int wanted = 0; wanted <= 3; ++wanted) {
+        for (size_t i = 0; i < m_buckets.size(); ++i) {
+            if (ranks[i] != wanted)
+                continue;
+            orderedIndex[i] = quint8(ordered.size());
+            if (wanted == 1)
+                m_quickPasses.push_back(quickPassOf(m_buckets[i]));
+            ordered.push_back(std::move(m_buckets[i]));
+        }
+        if (wanted == 2)
+            m_placedBucketsFrom = int(ordered.size());
+    }
+    m_buckets = std::move(ordered);
+    for (quint8 &bucket : m_bucketOf)
+        bucket = orderedIndex[bucket];
+    m_quickBuckets = int(m_quickPasses.size());
+    m_lateQuickPasses.clear();
     std::transform(m_lateBuckets.begin(), m_lateBuckets.end(), std::back_inserter(m_lateQuickPasses), quickPassOf);
     m_dispatchBuilt = true;
 }
