@@ -377,6 +377,14 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// Out of line, so that a profiler can count the timed runs of the engine alone.
+Q_NEVER_INLINE void highlightLines(CountingHighlighter &engine, const QStringList &lines)
+{
+    State state;
+    for (const QString &line : lines)
+        state = engine.highlight(line, state);
+}
+
 void benchCorpora(Repository &repository, const QList<Corpus> &corpora, int runs, bool engineOnly)
 {
     const Theme theme = repository.defaultTheme(Repository::DarkTheme);
@@ -396,11 +404,7 @@ void benchCorpora(Repository &repository, const QList<Corpus> &corpora, int runs
         engine.highlight(QStringView(), warm); // loads the definition outside the timing
         for (const QString &line : lines)
             warm = engine.highlight(line, warm);
-        const double engineSeconds = medianSeconds(runs, [&]() {
-            State state;
-            for (const QString &line : lines)
-                state = engine.highlight(line, state);
-        });
+        const double engineSeconds = medianSeconds(runs, [&]() { highlightLines(engine, lines); });
 
         if (engineOnly) {
             std::printf("%-11s %8.2f %-12s %7.1f MB/s\n", qPrintable(corpus.name), mb, qPrintable(definition.name().left(12)), mb / engineSeconds);

@@ -378,15 +378,6 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         WordAtOffset wordAtOffset;
         // What the matching rule captured, empty between passes: most rules are tried and fail.
         QStringList matchCaptures;
-        // The text from offset on is in format: the run so far ends where it changes.
-        const auto colour = [&](const Format *format) {
-            if (!continuesRun(*format, *runFormat)) {
-                if (offset >= 1)
-                    applyFormat(runStart, offset - runStart, *runFormat);
-                runStart = offset;
-                runFormat = format;
-            }
-        };
         const auto applyMatchSwitch = [&](const Rule &rule) {
             ws.applySwitch(rule.context(), std::move(matchCaptures));
             // A switch that pushes nothing leaves them.
@@ -413,148 +404,146 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             int newOffset = offset;
             const Format *newFormat = nullptr;
 
-            // A pass whose first rule always matches and changes nothing but the offset.
-            const auto takeQuickPass = [&](const Context::QuickPass &quick) {
-                newOffset = shortcutEnd(quick.shortcut, text, offset);
-                colour(quick.format ? quick.format : &context->attributeFormat());
-                offset = newOffset;
-            };
             // Only the rules that can match the character at the offset are tried.
             const int bucket = context->bucketFor(text[offset].unicode());
-            if (context->isQuick(bucket)) {
-                takeQuickPass(context->quickPass(bucket));
-                continue;
-            }
-            const Context::QuickPass *lateQuick = nullptr;
-            const std::vector<Context::Candidate> &candidates
-                = context->isUnplaced(bucket) ? context->bucket(bucket) : placedRulesAt(*context, text, offset, firstNonSpace, lateQuick);
-            if (lateQuick) {
-                takeQuickPass(*lateQuick);
-                continue;
-            }
-            const Context::Candidate *const candidatesEnd = candidates.data() + candidates.size();
-            for (const Context::Candidate *candidate = candidates.data(); candidate != candidatesEnd; ++candidate) {
-                const Rule *rule = candidate->rule;
-                if (candidate->placed && !triedAt(*rule, text, offset, firstNonSpace))
-                    continue;
+            const Context::QuickPass *quick = context->isQuick(bucket) ? &context->quickPass(bucket) : nullptr;
+            const std::vector<Context::Candidate> &candidates = context->isUnplaced(bucket)
+                ? context->bucket(bucket)
+                : placedRulesAt(*context, text, offset, firstNonSpace, quick);
+            if (quick) {
+                // The first rule always matches and changes nothing but the offset.
+                newOffset = shortcutEnd(quick->shortcut, text, offset);
+                newFormat = quick->format ? quick->format : &context->attributeFormat();
+            } else {
+                const Context::Candidate *const candidatesEnd = candidates.data() + candidates.size();
+                for (const Context::Candidate *candidate = candidates.data(); candidate != candidatesEnd; ++candidate) {
+                    const Rule *rule = candidate->rule;
+                    if (candidate->placed && !triedAt(*rule, text, offset, firstNonSpace))
+                        continue;
 
-                int matchEnd;
-                if (candidate->shortcut == RuleShortcut::Fails) {
-                    // What its failed search would leave: no further tries on this line.
-                    SkipTable::Entry &stored = ruleSkipTable.entryFor(rule);
-                    if (stored.offset >= 0 && stored.offset <= offset)
-                        stored = SkipTable::Entry{-1, 0};
-                    continue;
-                }
-                if (candidate->shortcut != RuleShortcut::None) {
-                    matchEnd = shortcutEnd(candidate->shortcut, text, offset);
-                } else if (candidate->keywordGroup >= 0 && !keywordSkips.skipsAny(offset, ruleSkipTable)) {
-                    const int members = int(context->keywordGroup(candidate->keywordGroup).rules.size());
-                    const int failures = tryKeywordGroup(*context, candidate, text, offset, wordAtOffset, keywordSkips, ruleSkipTable);
-                    if (failures == members) {
-                        candidate += members - 1;
+                    int matchEnd;
+                    if (candidate->shortcut == RuleShortcut::Fails) {
+                        // What its failed search would leave: no further tries on this line.
+                        SkipTable::Entry &stored = ruleSkipTable.entryFor(rule);
+                        if (stored.offset >= 0 && stored.offset <= offset)
+                            stored = SkipTable::Entry{-1, 0};
                         continue;
                     }
-                    candidate += failures;
-                    rule = candidate->rule;
-                    matchEnd = wordAtOffset.end;
-                } else if (candidate->isKeyword) {
-                    // Neither dynamic nor searching past anything.
-                    if (keywordSkips.skips(rule, offset, ruleSkipTable))
-                        continue;
-                    const auto *keywordRule = static_cast<const KeywordListRule *>(rule);
-                    const KeywordListRule::WordMatch word = candidate->keywordBit >= 0
-                        ? keywordRule->matchInIndex(text, offset, wordAtOffset, context->keywordIndex(), candidate->keywordBit, candidate->wordClass)
-                        : keywordRule->matchWord(text, offset);
-                    if (!word.listed) {
-                        if (word.end > offset)
-                            keywordSkips.failed(&candidate->rule, 1, word.end, ruleSkipTable);
-                        continue;
-                    }
-                    matchEnd = word.end;
-                } else {
-                    SkipTable::Entry *stored = nullptr;
-                    int skipOffset = 0;
-                    if (rule->reportsSkipOffset()) {
-                        // Its match could only start later, where it is tried anyway
-                        // (known only of expressions, never of dynamic ones).
-                        if (rule->searchesPast(text[offset]))
+                    if (candidate->shortcut != RuleShortcut::None) {
+                        matchEnd = shortcutEnd(candidate->shortcut, text, offset);
+                    } else if (candidate->keywordGroup >= 0 && !keywordSkips.skipsAny(offset, ruleSkipTable)) {
+                        const int members = int(context->keywordGroup(candidate->keywordGroup).rules.size());
+                        const int failures = tryKeywordGroup(*context, candidate, text, offset, wordAtOffset, keywordSkips, ruleSkipTable);
+                        if (failures == members) {
+                            candidate += members - 1;
                             continue;
-                        // Skip offsets of dynamic rules hold only for the captures they were found with.
-                        if (rule->isDynamic() && skipTableCaptures != captures) {
-                            ruleSkipTable.clear();
-                            keywordSkips.clear();
                         }
-                        stored = &ruleSkipTable.entryFor(rule);
-                        skipOffset = stored->offset;
-                        if (skipOffset < 0 || skipOffset > offset)
+                        candidate += failures;
+                        rule = candidate->rule;
+                        matchEnd = wordAtOffset.end;
+                    } else if (candidate->isKeyword) {
+                        // Neither dynamic nor searching past anything.
+                        if (keywordSkips.skips(rule, offset, ruleSkipTable))
                             continue;
+                        const auto *keywordRule = static_cast<const KeywordListRule *>(rule);
+                        const KeywordListRule::WordMatch word = candidate->keywordBit >= 0
+                            ? keywordRule->matchInIndex(text, offset, wordAtOffset, context->keywordIndex(), candidate->keywordBit, candidate->wordClass)
+                            : keywordRule->matchWord(text, offset);
+                        if (!word.listed) {
+                            if (word.end > offset)
+                                keywordSkips.failed(&candidate->rule, 1, word.end, ruleSkipTable);
+                            continue;
+                        }
+                        matchEnd = word.end;
+                    } else {
+                        SkipTable::Entry *stored = nullptr;
+                        int skipOffset = 0;
+                        if (rule->reportsSkipOffset()) {
+                            // Its match could only start later, where it is tried anyway
+                            // (known only of expressions, never of dynamic ones).
+                            if (rule->searchesPast(text[offset]))
+                                continue;
+                            // Skip offsets of dynamic rules hold only for the captures they were found with.
+                            if (rule->isDynamic() && skipTableCaptures != captures) {
+                                ruleSkipTable.clear();
+                                keywordSkips.clear();
+                            }
+                            stored = &ruleSkipTable.entryFor(rule);
+                            skipOffset = stored->offset;
+                            if (skipOffset < 0 || skipOffset > offset)
+                                continue;
+                        }
+
+                        // A search from before the offset may already have found the match here.
+                        RuleMatch match = stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd)
+                                                                                                 : rule->matchAt(text, offset, captures, cache);
+
+                        if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
+                            *stored = SkipTable::Entry{match.skipOffset, match.skipMatchEnd};
+                            if (rule->isDynamic())
+                                skipTableCaptures = captures;
+                        }
+                        if (match.offset <= offset)
+                            continue;
+                        matchEnd = match.offset;
+                        matchCaptures = std::move(match.captures);
                     }
 
-                    // A search from before the offset may already have found the match here.
-                    RuleMatch match = stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd)
-                                                                                             : rule->matchAt(text, offset, captures, cache);
+                    if (candidate->plain) {
+                        // Most plain rules stay: the switch would only drop the captures.
+                        if (!rule->context().isStay())
+                            applyMatchSwitch(*rule);
+                        else if (!matchCaptures.isEmpty())
+                            matchCaptures = QStringList();
+                    } else {
+                        const int matchLength = rule->isLookAhead() ? 0 : matchEnd - offset;
+                        const FoldingRegion endRegion = rule->endRegion();
+                        const FoldingRegion beginRegion = rule->beginRegion();
+                        if (endRegion.isValid())
+                            applyFolding(offset, beginRegion.isValid() ? 0 : matchLength, endRegion);
+                        if (beginRegion.isValid())
+                            applyFolding(offset, matchLength, beginRegion);
 
-                    if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
-                        *stored = SkipTable::Entry{match.skipOffset, match.skipMatchEnd};
-                        if (rule->isDynamic())
-                            skipTableCaptures = captures;
-                    }
-                    if (match.offset <= offset)
-                        continue;
-                    matchEnd = match.offset;
-                    matchCaptures = std::move(match.captures);
-                }
-
-                if (candidate->plain) {
-                    // Most plain rules stay: the switch would only drop the captures.
-                    if (!rule->context().isStay())
                         applyMatchSwitch(*rule);
-                    else if (!matchCaptures.isEmpty())
-                        matchCaptures = QStringList();
-                } else {
-                    const int matchLength = rule->isLookAhead() ? 0 : matchEnd - offset;
-                    const FoldingRegion endRegion = rule->endRegion();
-                    const FoldingRegion beginRegion = rule->beginRegion();
-                    if (endRegion.isValid())
-                        applyFolding(offset, beginRegion.isValid() ? 0 : matchLength, endRegion);
-                    if (beginRegion.isValid())
-                        applyFolding(offset, matchLength, beginRegion);
 
-                    applyMatchSwitch(*rule);
-
-                    if (rule->isLookAhead()) {
-                        pass = Pass::LookAhead;
-                        break;
+                        if (rule->isLookAhead()) {
+                            pass = Pass::LookAhead;
+                            break;
+                        }
+                        if (matchEnd == length && rule->isLineContinue())
+                            lineContinue = true;
                     }
-                    if (matchEnd == length && rule->isLineContinue())
-                        lineContinue = true;
+
+                    newFormat = isValidFormat(rule->attributeFormat()) ? &rule->attributeFormat() : &ws.topContext()->attributeFormat();
+                    newOffset = matchEnd;
+                    pass = Pass::Consumed;
+                    break;
                 }
 
-                newFormat = isValidFormat(rule->attributeFormat()) ? &rule->attributeFormat() : &ws.topContext()->attributeFormat();
-                newOffset = matchEnd;
-                pass = Pass::Consumed;
-                break;
-            }
-
-            if (pass == Pass::LookAhead)
-                continue;
-            if (pass == Pass::NoMatch) {
-                const ContextChange &fallthrough = context->fallthroughContext();
-                if (!fallthrough.isStay()) {
-                    ws.applySwitch(fallthrough, QStringList());
+                if (pass == Pass::LookAhead)
                     continue;
+                if (pass == Pass::NoMatch) {
+                    const ContextChange &fallthrough = context->fallthroughContext();
+                    if (!fallthrough.isStay()) {
+                        ws.applySwitch(fallthrough, QStringList());
+                        continue;
+                    }
+                    newOffset = offset + 1;
+                    // The offsets after it where no rule would even be called end their
+                    // passes just like this one, in the same context and format: take them now.
+                    while (newOffset < length
+                           && (context->triesNothingAt(text[newOffset].unicode()) || passesOver(*context, text, newOffset, firstNonSpace)))
+                        ++newOffset;
+                    newFormat = &context->attributeFormat();
                 }
-                newOffset = offset + 1;
-                // The offsets after it where no rule would even be called end their
-                // passes just like this one, in the same context and format: take them now.
-                while (newOffset < length
-                       && (context->triesNothingAt(text[newOffset].unicode()) || passesOver(*context, text, newOffset, firstNonSpace)))
-                    ++newOffset;
-                newFormat = &context->attributeFormat();
             }
 
-            colour(newFormat);
+            if (!continuesRun(*newFormat, *runFormat)) {
+                if (offset >= 1)
+                    applyFormat(runStart, offset - runStart, *runFormat);
+                runStart = offset;
+                runFormat = newFormat;
+            }
             offset = newOffset;
         }
 
