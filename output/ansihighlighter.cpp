@@ -10,7 +10,9 @@
 #include <QIODevice>
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace Velloram
 {
@@ -75,8 +77,10 @@ const PaletteTables &paletteTables()
 
 void appendNumber(QByteArray &buffer, int value)
 {
-    buffer += QByteArray::number(value);
-    buffer += ';';
+    char digits[12];
+    char *end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
+    *end++ = ';';
+    buffer.append(digits, end - digits);
 }
 
 // "\x1b[...;" becomes "\x1b[...m".
@@ -219,13 +223,13 @@ void AnsiHighlighterPrivate::appendColourCode(QByteArray &buffer, QRgb v)
 
 void AnsiHighlighterPrivate::buildStyleTable(AnsiHighlighter::Options options)
 {
-    const bool paintBackground = options.testFlag(AnsiHighlighter::PaintBackground);
+    paintBackground = options.testFlag(AnsiHighlighter::PaintBackground);
     QList<Definition> definitions = m_definition.includedDefinitions();
     definitions.push_back(m_definition);
 
     defaultForeground.clear();
+    defaultBackground.clear();
     backgroundSequence.clear();
-    QByteArray defaultBackground;
     if (paintBackground) {
         defaultForeground = "38;";
         appendColourCode(defaultForeground, m_theme.textColor(Theme::Normal));
@@ -243,67 +247,80 @@ void AnsiHighlighterPrivate::buildStyleTable(AnsiHighlighter::Options options)
     }
     styleCodes.clear();
     styleCodes.resize(size_t(maxId) + 1);
-
-    QByteArray sequence;
-    sequence.reserve(128);
     for (const QList<Format> &formats : std::as_const(formatTables)) {
         for (const Format &format : formats) {
             if (format.id() < 0)
                 continue;
-            sequence = "\x1b[";
-            if (format.hasTextColor(m_theme)) {
-                sequence += "38;";
-                appendColourCode(sequence, format.textColor(m_theme).rgb());
-            } else if (paintBackground) {
-                sequence += defaultForeground;
-            }
-            const bool hasBackground = format.hasBackgroundColor(m_theme);
-            if (hasBackground) {
-                sequence += "48;";
-                appendColourCode(sequence, format.backgroundColor(m_theme).rgb());
-            }
-            const bool bold = format.isBold(m_theme);
-            const bool italic = format.isItalic(m_theme);
-            const bool underline = format.isUnderline(m_theme);
-            const bool strikeThrough = format.isStrikeThrough(m_theme);
-            if (bold)
-                sequence += "1;";
-            if (italic)
-                sequence += "3;";
-            if (underline)
-                sequence += "4;";
-            if (strikeThrough)
-                sequence += "9;";
-
             StyleCode &code = styleCodes[size_t(format.id())];
-            if (sequence.size() == 2) {
-                code = StyleCode();
-                continue;
-            }
-            code.on = terminate(sequence);
-
-            const bool anyAttribute = bold || italic || underline || strikeThrough;
-            if (!paintBackground) {
-                code.off = QByteArrayLiteral("\x1b[0m");
-            } else if (hasBackground) {
-                code.off = terminate((anyAttribute ? QByteArray("\x1b[0;") : QByteArray("\x1b[")) + defaultBackground);
-            } else if (anyAttribute) {
-                // Restores only what the run changed: the next run sets its own colour.
-                QByteArray off("\x1b[");
-                if (bold)
-                    off += "22;";
-                if (italic)
-                    off += "23;";
-                if (underline)
-                    off += "24;";
-                if (strikeThrough)
-                    off += "29;";
-                code.off = terminate(off);
-            } else {
-                code.off.clear();
-            }
-            code.padded = code.paddedOn.assign(code.on) && code.paddedOff.assign(code.off);
+            code.kind = StyleCode::Pending;
+            code.format = format;
         }
+    }
+}
+
+void AnsiHighlighterPrivate::prepareStyle(StyleCode &code)
+{
+    const Format format = std::exchange(code.format, Format());
+    QByteArray sequence("\x1b[");
+    if (format.hasTextColor(m_theme)) {
+        sequence += "38;";
+        appendColourCode(sequence, format.textColor(m_theme).rgb());
+    } else if (paintBackground) {
+        sequence += defaultForeground;
+    }
+    const bool hasBackground = format.hasBackgroundColor(m_theme);
+    if (hasBackground) {
+        sequence += "48;";
+        appendColourCode(sequence, format.backgroundColor(m_theme).rgb());
+    }
+    const bool bold = format.isBold(m_theme);
+    const bool italic = format.isItalic(m_theme);
+    const bool underline = format.isUnderline(m_theme);
+    const bool strikeThrough = format.isStrikeThrough(m_theme);
+    if (bold)
+        sequence += "1;";
+    if (italic)
+        sequence += "3;";
+    if (underline)
+        sequence += "4;";
+    if (strikeThrough)
+        sequence += "9;";
+
+    if (sequence.size() == 2) {
+        code = StyleCode();
+        return;
+    }
+    code.on = terminate(sequence);
+
+    const bool anyAttribute = bold || italic || underline || strikeThrough;
+    if (!paintBackground) {
+        code.off = QByteArrayLiteral("\x1b[0m");
+    } else if (hasBackground) {
+        code.off = terminate((anyAttribute ? QByteArray("\x1b[0;") : QByteArray("\x1b[")) + defaultBackground);
+    } else if (anyAttribute) {
+        // Restores only what the run changed: the next run sets its own colour.
+        QByteArray off("\x1b[");
+        if (bold)
+            off += "22;";
+        if (italic)
+            off += "23;";
+        if (underline)
+            off += "24;";
+        if (strikeThrough)
+            off += "29;";
+        code.off = terminate(off);
+    } else {
+        code.off.clear();
+    }
+    const bool padded = code.paddedOn.assign(code.on) && code.paddedOff.assign(code.off);
+    code.kind = padded ? StyleCode::Padded : StyleCode::Long;
+}
+
+void AnsiHighlighterPrivate::prepareAllStyles()
+{
+    for (StyleCode &code : styleCodes) {
+        if (code.kind == StyleCode::Pending)
+            prepareStyle(code);
     }
 }
 
@@ -377,16 +394,18 @@ void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Option
 
     LineReader input(device);
     if (options & TraceOptions) {
+        d->prepareAllStyles();
         highlightTrace(*d, d->m_definition, input, options);
     } else {
         const bool flushLines = options.testFlag(FlushLines);
-        const QByteArrayView lineEnd = paintBackground ? QByteArrayView("\x1b[K\n") : QByteArrayView("\n");
+        PaddedAscii lineEnd;
+        lineEnd.assign(paintBackground ? QByteArrayView("\x1b[K\n") : QByteArrayView("\n"));
         State state;
         QStringView line;
         while (input.next(&line)) {
             d->lineText = line;
             state = highlightLine(line, state);
-            d->output.writeAscii(lineEnd);
+            d->output.writePadded(lineEnd);
             if (flushLines)
                 d->output.flush();
         }
@@ -410,16 +429,22 @@ void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Option
 void AnsiHighlighter::applyFormat(int offset, int length, const Format &format)
 {
     auto *d = static_cast<AnsiHighlighterPrivate *>(d_ptr);
-    const int id = FormatPrivate::get(format)->id;
+    const QStringView text = d->lineText.mid(offset, length);
     // Ids come from the definitions the table was built from; anything else is written bare.
-    if (id >= 0 && size_t(id) < d->styleCodes.size()) {
-        const StyleCode &code = d->styleCodes[size_t(id)];
-        if (Q_LIKELY(code.padded))
-            d->output.writeRun<false>(code.paddedOn, d->lineText.mid(offset, length), code.paddedOff);
-        else
-            d->output.writeRun<false>(code.on, d->lineText.mid(offset, length), code.off);
-    } else {
-        d->output.writeText(d->lineText.mid(offset, length));
+    const size_t id = size_t(FormatPrivate::get(format)->id);
+    if (id < d->styleCodes.size()) {
+        StyleCode &code = d->styleCodes[id];
+        if (Q_UNLIKELY(code.kind == StyleCode::Pending))
+            d->prepareStyle(code);
+        if (Q_LIKELY(code.kind == StyleCode::Padded)) {
+            d->output.writeRun<false>(code.paddedOn, text, code.paddedOff);
+            return;
+        }
+        if (code.kind == StyleCode::Long) {
+            d->output.writeRun<false>(code.on, text, code.off);
+            return;
+        }
     }
+    d->output.writeText(text);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "abstracthighlighter_p.h"
 #include "ansihighlighter.h"
+#include "format.h"
 #include "textio_p.h"
 
 #include <QByteArray>
@@ -17,12 +18,25 @@ namespace Velloram
 {
 // Escape sequences are ASCII: they go to the output as they are.
 struct StyleCode {
+    enum Kind : quint8 {
+        // Text written bare: no format of the definitions, or one that changes nothing.
+        Bare,
+        // A format of the definitions whose sequences are made at its first run:
+        // most formats of included definitions never show up.
+        Pending,
+        // Sequences short enough for the padded copies.
+        Padded,
+        Long,
+    };
+
     QByteArray on;
     QByteArray off;
-    // The same for writing runs; empty when a sequence is too long for it.
+    // The same for writing runs, when Padded.
     PaddedAscii paddedOn;
     PaddedAscii paddedOff;
-    bool padded = true;
+    Kind kind = Bare;
+    // Kept while Pending.
+    Format format;
 };
 
 class AnsiHighlighterPrivate : public AbstractHighlighterPrivate
@@ -41,10 +55,14 @@ public:
     void appendColourCode(QByteArray &buffer, QRgb v);
     int nearestPaletteIndex(QRgb v);
     void buildStyleTable(AnsiHighlighter::Options options);
+    void prepareStyle(StyleCode &code);
+    void prepareAllStyles();
 
     // Sequences of the running export, shared with the trace.
     QByteArray defaultForeground;
+    QByteArray defaultBackground;
     QByteArray backgroundSequence;
+    bool paintBackground = false;
 };
 
 // Squared CIEDE2000 difference of two OKLab colours given times 100.

@@ -4,6 +4,7 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QString>
+#include <QStringConverter>
 #include <QStringView>
 #include <QTextStream>
 
@@ -22,7 +23,8 @@ namespace Velloram
 // copies the whole block, which compiles to a few stores, rather than
 // calling memcpy for a handful of bytes.
 struct PaddedAscii {
-    static constexpr qsizetype Capacity = 64;
+    // Holds a colour for text and background with every attribute.
+    static constexpr qsizetype Capacity = 48;
     std::array<char, Capacity> bytes{};
     qsizetype size = 0;
 
@@ -79,6 +81,7 @@ public:
 
     // Plain ASCII: escape sequences and markup.
     void writeAscii(QByteArrayView bytes) { commit(putAscii(reserve(bytes.size()), bytes)); }
+    void writePadded(const PaddedAscii &sequence) { commit(putPadded(reserve(PaddedAscii::Capacity), sequence)); }
     void writeText(QStringView text) { commit(putText<false>(reserve(3 * text.size()), text)); }
     // Text as element content: "&" and "<" become entities.
     void writeHtmlEscaped(QStringView text) { commit(putText<true>(reserve(5 * text.size()), text)); }
@@ -173,9 +176,7 @@ private:
     // As putAscii; the whole block fits where the caller reserved room for it.
     char *putPadded(char *out, const PaddedAscii &sequence)
     {
-        if (sequence.size == 0)
-            return out;
-        if (Q_UNLIKELY(m_pendingHigh)) {
+        if (Q_UNLIKELY(m_pendingHigh) && sequence.size != 0) {
             out = replacement(out);
             m_pendingHigh = 0;
         }
@@ -183,12 +184,95 @@ private:
         return out + sequence.size;
     }
 
+#ifdef __SSE2__
+    // Units that stand for themselves in the output: ASCII, and in HTML
+    // neither "&" nor "<".
+    template<bool Html>
+    static bool allPlain(__m128i units)
+    {
+        __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
+        if constexpr (Html) {
+            const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('&')),
+                                                 _mm_cmpeq_epi16(units, _mm_set1_epi16('<')));
+            plain = _mm_andnot_si128(special, plain);
+        }
+        return _mm_movemask_epi8(plain) == 0xffff;
+    }
+
+    static void store4(char *out, __m128i packed)
+    {
+        const int bytes = _mm_cvtsi128_si32(packed);
+        std::memcpy(out, &bytes, 4);
+    }
+#endif
+
+    // Copies the plain units that start text and returns how many there
+    // were. Runs are mostly short, so short texts are covered by two
+    // overlapping loads rather than unit by unit; any special unit among
+    // fewer than eight leaves them all to the caller.
+    template<bool Html>
+    Q_ALWAYS_INLINE static qsizetype putPlain(char *out, const char16_t *in, qsizetype count)
+    {
+#ifdef __SSE2__
+        if (count >= 8) {
+            qsizetype done = 0;
+            for (; done + 8 <= count; done += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
+                if (!allPlain<Html>(units))
+                    return done;
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + done), _mm_packus_epi16(units, units));
+            }
+            if (done < count) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + count - 8));
+                if (!allPlain<Html>(units))
+                    return done;
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + count - 8), _mm_packus_epi16(units, units));
+            }
+            return count;
+        }
+        if (count >= 4) {
+            const __m128i units = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(in)),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in + count - 4)));
+            if (!allPlain<Html>(units))
+                return 0;
+            const __m128i packed = _mm_packus_epi16(units, units);
+            store4(out, packed);
+            store4(out + count - 4, _mm_srli_si128(packed, 4));
+            return count;
+        }
+        if (count >= 2) {
+            quint32 head;
+            quint32 tail;
+            std::memcpy(&head, in, 4);
+            std::memcpy(&tail, in + count - 2, 4);
+            // The upper lanes are zero, which is plain.
+            const __m128i units = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(head)), _mm_cvtsi32_si128(int(tail)));
+            if (!allPlain<Html>(units))
+                return 0;
+            const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
+            out[0] = char(packed);
+            out[1] = char(packed >> 8);
+            out[count - 2] = char(packed >> 16);
+            out[count - 1] = char(packed >> 24);
+            return count;
+        }
+#endif
+        Q_UNUSED(out);
+        Q_UNUSED(in);
+        Q_UNUSED(count);
+        return 0;
+    }
+
     template<bool Html>
     char *putText(char *out, QStringView text)
     {
         const char16_t *in = text.utf16();
         const char16_t *const end = in + text.size();
-        if (Q_UNLIKELY(m_pendingHigh) && in != end) {
+        if (Q_LIKELY(!m_pendingHigh)) {
+            const qsizetype plain = putPlain<Html>(out, in, text.size());
+            in += plain;
+            out += plain;
+        } else if (in != end) {
             if (QChar::isLowSurrogate(*in))
                 out = fourBytes(out, QChar::surrogateToUcs4(m_pendingHigh, *in++));
             else
@@ -199,17 +283,9 @@ private:
         while (in != end) {
 #ifdef __SSE2__
             // Eight ASCII units at a time, the common case of source code.
-            const __m128i nonAscii = _mm_set1_epi16(short(0xff80));
-            const __m128i zero = _mm_setzero_si128();
             while (end - in >= 8) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
-                __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero);
-                if constexpr (Html) {
-                    const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('&')),
-                                                         _mm_cmpeq_epi16(units, _mm_set1_epi16('<')));
-                    plain = _mm_andnot_si128(special, plain);
-                }
-                if (_mm_movemask_epi8(plain) != 0xffff)
+                if (!allPlain<Html>(units))
                     break;
                 _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
                 in += 8;
@@ -268,60 +344,133 @@ class LineReader
 {
 public:
     explicit LineReader(QIODevice *device)
-        : m_stream(device)
-        , m_sequential(device && device->isSequential())
+        : m_device(device)
     {
+        if (device && device->isSequential())
+            m_stream = std::make_unique<QTextStream>(device);
     }
+    Q_DISABLE_COPY(LineReader)
 
     // The view stays valid until the next call.
     bool next(QStringView *line)
     {
-        if (m_sequential) {
-            if (!m_stream.readLineInto(&m_buffer))
+        if (m_stream) {
+            if (!m_stream->readLineInto(&m_line))
                 return false;
-            *line = m_buffer;
+            *line = m_line;
             return true;
         }
         for (;;) {
-            const qsizetype newline = m_buffer.indexOf(u'\n', m_scanned);
-            if (newline >= 0) {
-                qsizetype stop = newline;
-                if (stop > m_position && m_buffer.at(stop - 1) == u'\r')
+            const char16_t *const data = m_buffer.get();
+            const char16_t *newline = m_scanned < m_size ? findNewline(data + m_scanned, data + m_size) : nullptr;
+            if (newline) {
+                qsizetype stop = newline - data;
+                m_scanned = stop + 1;
+                if (stop > m_position && data[stop - 1] == u'\r')
                     --stop;
-                *line = QStringView(m_buffer).sliced(m_position, stop - m_position);
-                m_position = m_scanned = newline + 1;
+                *line = QStringView(data + m_position, stop - m_position);
+                m_position = m_scanned;
                 return true;
             }
+            m_scanned = m_size;
             if (m_atEnd) {
-                if (m_position == m_buffer.size())
+                if (m_position == m_size)
                     return false;
-                qsizetype stop = m_buffer.size();
-                if (m_buffer.at(stop - 1) == u'\r')
+                qsizetype stop = m_size;
+                if (data[stop - 1] == u'\r')
                     --stop;
-                *line = QStringView(m_buffer).sliced(m_position, stop - m_position);
-                m_position = m_scanned = m_buffer.size();
+                *line = QStringView(data + m_position, stop - m_position);
+                m_position = m_size;
                 return true;
             }
-            // Keep the unfinished line and add the next block behind it.
-            m_buffer.remove(0, m_position);
-            m_scanned = m_buffer.size();
-            m_position = 0;
-            const QString block = m_stream.read(BlockSize);
-            if (block.isEmpty())
-                m_atEnd = true;
-            else
-                m_buffer += block;
+            refill();
         }
     }
 
 private:
-    static constexpr qint64 BlockSize = 64 * 1024;
+    // What QTextStream reads at a time: the decoder sees the very pieces it
+    // would, so a sequence that is invalid or cut off turns out the same.
+    static constexpr qint64 ChunkSize = 16 * 1024;
+    static constexpr qsizetype BlockSize = 32 * 1024;
 
-    QTextStream m_stream;
-    QString m_buffer;
+    static const char16_t *findNewline(const char16_t *from, const char16_t *end)
+    {
+#ifdef __SSE2__
+        const __m128i newline = _mm_set1_epi16('\n');
+        for (; end - from >= 8; from += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+            if (const uint mask = uint(_mm_movemask_epi8(_mm_cmpeq_epi16(units, newline))))
+                return from + qCountTrailingZeroBits(mask) / 2;
+        }
+#endif
+        for (; from != end; ++from) {
+            if (*from == u'\n')
+                return from;
+        }
+        return nullptr;
+    }
+
+    void reserve(qsizetype capacity)
+    {
+        if (capacity <= m_capacity)
+            return;
+        m_capacity = std::max({capacity, 2 * m_capacity, BlockSize + 2 * ChunkSize});
+        auto grown = std::make_unique_for_overwrite<char16_t[]>(size_t(m_capacity));
+        std::copy_n(m_buffer.get(), m_size, grown.get());
+        m_buffer = std::move(grown);
+    }
+
+    // Keeps the unfinished line and decodes the next block behind it, as
+    // QTextStream does: the encoding follows a byte order mark in the first
+    // piece, and in text mode every "\r" goes.
+    void refill()
+    {
+        const qsizetype kept = m_size - m_position;
+        if (m_position > 0)
+            std::copy_n(m_buffer.get() + m_position, kept, m_buffer.get());
+        m_size = m_scanned = kept;
+        m_position = 0;
+        if (!m_device) {
+            m_atEnd = true;
+            return;
+        }
+        char chunk[ChunkSize];
+        while (m_size < kept + BlockSize) {
+            const bool textMode = m_device->isTextModeEnabled();
+            if (textMode)
+                m_device->setTextModeEnabled(false);
+            const qint64 count = m_device->read(chunk, ChunkSize);
+            if (textMode)
+                m_device->setTextModeEnabled(true);
+            if (count <= 0) {
+                m_atEnd = true;
+                return;
+            }
+            const QByteArrayView bytes(chunk, count);
+            if (m_detectEncoding) {
+                m_detectEncoding = false;
+                if (const auto encoding = QStringConverter::encodingForData(bytes))
+                    m_decoder = QStringDecoder(*encoding);
+            }
+            reserve(m_size + m_decoder.requiredSpace(count));
+            char16_t *const start = m_buffer.get() + m_size;
+            char16_t *stop = reinterpret_cast<char16_t *>(m_decoder.appendToBuffer(reinterpret_cast<QChar *>(start), bytes));
+            if (textMode)
+                stop = std::remove(start, stop, u'\r');
+            m_size = stop - m_buffer.get();
+        }
+    }
+
+    QIODevice *const m_device;
+    std::unique_ptr<QTextStream> m_stream;
+    QString m_line;
+    QStringDecoder m_decoder{QStringConverter::Utf8};
+    std::unique_ptr<char16_t[]> m_buffer;
+    qsizetype m_capacity = 0;
+    qsizetype m_size = 0;
     qsizetype m_position = 0;
     qsizetype m_scanned = 0;
-    bool m_sequential;
+    bool m_detectEncoding = true;
     bool m_atEnd = false;
 };
 }
