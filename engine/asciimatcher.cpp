@@ -2,9 +2,15 @@
 
 #include "patternfacts_p.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
 #include <bitset>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Velloram
 {
@@ -103,6 +109,44 @@ inline bool isWordUnit(char16_t u)
 {
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_';
 }
+
+// The end of the run of units from pos to last that runs takes. A run that
+// takes every unit from space to tilde but the stopCount stops (-1: not of
+// that form) passes eight such units at a time; tabs and the rest are
+// looked up one by one.
+inline int runEnd(const char16_t *units, int pos, int last, const quint8 *runs, const char16_t *stops, int stopCount)
+{
+    for (;;) {
+#ifdef __SSE2__
+        if (stopCount >= 0) {
+            // Space to tilde, moved to the bottom of the signed range.
+            const __m128i shift = _mm_set1_epi16(short(0x8000 - 0x20));
+            const __m128i limit = _mm_set1_epi16(short(0x8000 + 0x5f));
+            while (last - pos >= 8) {
+                const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + pos));
+                __m128i taken = _mm_cmplt_epi16(_mm_add_epi16(loaded, shift), limit);
+                for (int k = 0; k < stopCount; ++k)
+                    taken = _mm_andnot_si128(_mm_cmpeq_epi16(loaded, _mm_set1_epi16(short(stops[k]))), taken);
+                const unsigned mask = unsigned(_mm_movemask_epi8(taken));
+                if (mask != 0xffff) {
+                    pos += int(qCountTrailingZeroBits(~mask)) / 2;
+                    break;
+                }
+                pos += 8;
+            }
+        }
+#endif
+        if (pos < last && units[pos] < 128 && runs[units[pos]])
+            ++pos;
+        else
+            return pos;
+        if (stopCount < 0) {
+            while (pos < last && units[pos] < 128 && runs[units[pos]])
+                ++pos;
+            return pos;
+        }
+    }
+}
 }
 
 // One step of the program. Jumps name instruction indexes; a sub-program
@@ -110,7 +154,6 @@ inline bool isWordUnit(char16_t u)
 // instruction that runs it goes on at next.
 struct AsciiMatcher::Instruction {
     enum class Op : quint8 {
-        // The two that cost no step come first, so that one comparison passes both by.
         Jump,
         Save, // the position into capture slot min
         Unit,
@@ -126,6 +169,9 @@ struct AsciiMatcher::Instruction {
         NotUnitAhead,
         UnitBehind,
         NotUnitBehind,
+        // (?=[...]|$) and (?![...]|$), checked in place.
+        UnitOrEndAhead,
+        NotUnitOrEndAhead,
         WordBoundary,
         NotWordBoundary,
         SubjectStart,
@@ -159,8 +205,14 @@ struct AsciiMatcher::Instruction {
     // takes: 1 or 0 where unit decides, 2 where unitMatches must look closer.
     const quint8 *takes = nullptr;
     const quint8 *runs = nullptr;
-    const quint8 *targetMayStart = nullptr;
-    const quint8 *otherMayStart = nullptr;
+    // The printable units, tab aside, that run does not take, when they are few.
+    char16_t runStops[4] = {};
+    int runStopCount = -1;
+    // Split: the paths worth taking at each ASCII unit, beyond ASCII and at
+    // the line end; bit 0 for target, bit 1 for other.
+    const quint8 *ways = nullptr;
+    quint8 waysBeyondAscii = 0;
+    quint8 waysAtEnd = 0;
 };
 
 // A look-behind alternative: its sub-program and its fixed length.
@@ -208,22 +260,23 @@ public:
         const int base = m_top;
         for (;;) {
             const Instruction &in = m_program[pc];
-            // Jumps only join paths, saves only note a position: they cost no step.
-            if (in.op <= Op::Save) {
-                if (in.op == Op::Jump) {
-                    pc = in.target;
-                    continue;
-                }
+            bool ok = true;
+            switch (in.op) {
+            // Jumps only join paths, saves only note a position, success
+            // ends the run: they cost no step.
+            case Op::Jump:
+                pc = in.target;
+                continue;
+            case Op::Save:
                 if (!push(Choice::Kind::RestoreSlot, 0, m_slots[in.min], in.min))
                     return false;
                 m_slots[in.min] = pos;
                 pc = in.next;
                 continue;
-            }
-            if (!step())
-                return false;
-            bool ok = true;
-            switch (in.op) {
+            case Op::Succeed:
+                end = pos;
+                m_top = base;
+                return true;
             case Op::Unit:
                 ok = pos < m_size && unitMatches(in, pos);
                 ++pos;
@@ -236,23 +289,19 @@ public:
                 if (in.hasRun) {
                     // A step per unit, counted once the run is passed.
                     const int runStart = pos;
-                    while (pos < m_size && m_units[pos] < 128 && in.runs[m_units[pos]])
-                        ++pos;
+                    pos = runEnd(m_units, pos, m_size, in.runs, in.runStops, in.runStopCount);
                     m_steps += pos - runStart;
                     if (m_steps > MaxSteps)
                         return abort();
                 }
                 // A path that cannot start with the unit at pos is not taken.
-                const bool target = canStart(in.targetMayStart, in.targetStarts.nonAscii, in.targetMayBeEmpty, pos);
-                const bool other = canStart(in.otherMayStart, in.otherStarts.nonAscii, in.otherMayBeEmpty, pos);
-                ok = target || other;
-                if (target && other)
+                const unsigned ways = pos >= m_size ? in.waysAtEnd : m_units[pos] >= 128 ? in.waysBeyondAscii : in.ways[m_units[pos]];
+                ok = ways != 0;
+                if (ways == 3)
                     ok = push(Choice::Kind::Resume, in.other, pos, 0);
-                pc = target ? in.target : in.other;
+                pc = ways & 1 ? in.target : in.other;
                 break;
             }
-            case Op::Jump:
-                break;
             case Op::Atomic: {
                 int subEnd = 0;
                 ok = execute(in.target, pos, subEnd);
@@ -290,6 +339,16 @@ public:
                 ok = (pos > 0 && unitMatches(in, pos - 1)) == (in.op == Op::UnitBehind);
                 pc = in.next;
                 break;
+            case Op::UnitOrEndAhead:
+            case Op::NotUnitOrEndAhead: {
+                const bool found = pos >= m_size || unitMatches(in, pos);
+                // As $ does, a unit outside printable ASCII that the set does not take ends the run.
+                if (!found && !m_aborted)
+                    read(pos);
+                ok = !m_aborted && found == (in.op == Op::UnitOrEndAhead);
+                pc = in.next;
+                break;
+            }
             case Op::WordBoundary:
             case Op::NotWordBoundary: {
                 const bool before = pos > 0 && read(pos - 1) && isWordUnit(m_units[pos - 1]);
@@ -314,8 +373,6 @@ public:
                 }
                 pc = in.next;
                 break;
-            case Op::Save: // taken before the switch
-                break;
             case Op::BackReference: {
                 // A group that took no part in the match matches nothing, not even nothing.
                 const int from = m_slots[2 * in.min];
@@ -325,13 +382,10 @@ public:
                 pc = in.next;
                 break;
             }
-            case Op::Succeed:
-                end = pos;
-                m_top = base;
-                return true;
             }
-            // Whatever gave up left no steps: the next one ends the run.
-            if (!ok && !backtrack(base, pc, pos))
+            // Counted once done: a step beyond the budget ends the run
+            // before what it led to is tried, and whatever gave up left no steps.
+            if (!step() || (!ok && !backtrack(base, pc, pos)))
                 return false;
         }
     }
@@ -381,18 +435,6 @@ private:
         return abort();
     }
 
-    // Whether a path whose first units are starts may match at pos. Units
-    // outside printable ASCII are left to the path itself, but beyond ASCII.
-    bool canStart(const quint8 *mayStart, bool nonAscii, bool mayBeEmpty, int pos) const
-    {
-        if (mayBeEmpty)
-            return true;
-        if (pos >= m_size)
-            return false;
-        const char16_t u = m_units[pos];
-        return u >= 128 ? nonAscii : mayStart[u];
-    }
-
     bool unitAt(const Instruction &in, int pos) { return pos < m_size && step() && unitMatches(in, pos); }
 
     // A single-unit repeat at pc: takes its first count and leaves a choice
@@ -427,8 +469,7 @@ private:
     {
         const int runStart = pos;
         const int last = pos + std::min(in.max - count, m_size - pos);
-        while (pos < last && m_units[pos] < 128 && in.runs[m_units[pos]])
-            ++pos;
+        pos = runEnd(m_units, pos, last, in.runs, in.runStops, in.runStopCount);
         count += pos - runStart;
         m_steps += pos - runStart;
         if (m_steps <= MaxSteps)
@@ -726,6 +767,8 @@ private:
             case Op::NotUnitAhead:
             case Op::UnitBehind:
             case Op::NotUnitBehind:
+            case Op::UnitOrEndAhead:
+            case Op::NotUnitOrEndAhead:
             case Op::WordBoundary:
             case Op::NotWordBoundary:
             case Op::SubjectStart:
@@ -840,6 +883,8 @@ private:
                     : node.kind == Kind::LookBehind        ? Op::UnitBehind
                                                            : Op::NotUnitBehind;
                 m_program[add(op)].unit = unit;
+            } else if (const PatternNode *unit = unitOrEnd(node)) {
+                m_program[add(node.kind == Kind::LookAhead ? Op::UnitOrEndAhead : Op::NotUnitOrEndAhead)].unit = unit;
             } else if (node.kind == Kind::LookAhead || node.kind == Kind::NegativeLookAhead) {
                 emitSub(add(node.kind == Kind::LookAhead ? Op::LookAhead : Op::NegativeLookAhead), node.children.front());
             } else {
@@ -859,15 +904,34 @@ private:
         }
     }
 
-    // The one unit that node matches, through sequences of one item and
-    // groups that save nothing; null for anything else.
-    const PatternNode *singleUnit(const PatternNode &node) const
+    // What node holds, through sequences of one item and groups that save nothing.
+    const PatternNode &onlyItem(const PatternNode &node) const
     {
-        if (node.kind == Kind::Unit)
-            return node.pair ? nullptr : &node;
         const bool saves = node.kind == Kind::Group && m_saveCaptures && node.group > 0;
         if ((node.kind == Kind::Sequence || node.kind == Kind::Group) && node.children.size() == 1 && !saves)
-            return singleUnit(node.children.front());
+            return onlyItem(node.children.front());
+        return node;
+    }
+
+    // The one unit that node matches; null for anything else.
+    const PatternNode *singleUnit(const PatternNode &node) const
+    {
+        const PatternNode &item = onlyItem(node);
+        return item.kind == Kind::Unit && !item.pair ? &item : nullptr;
+    }
+
+    // The unit of a look-ahead of one unit or the subject end, in either order.
+    const PatternNode *unitOrEnd(const PatternNode &lookAround) const
+    {
+        if (lookAround.kind != Kind::LookAhead && lookAround.kind != Kind::NegativeLookAhead)
+            return nullptr;
+        const PatternNode &inner = onlyItem(lookAround.children.front());
+        if (inner.kind != Kind::Alternation || inner.children.size() != 2)
+            return nullptr;
+        if (onlyItem(inner.children[1]).kind == Kind::SubjectEnd)
+            return singleUnit(inner.children[0]);
+        if (onlyItem(inner.children[0]).kind == Kind::SubjectEnd)
+            return singleUnit(inner.children[1]);
         return nullptr;
     }
 
@@ -1007,8 +1071,7 @@ void AsciiMatcher::buildTables()
     struct Indexes {
         int takes = -1;
         int runs = -1;
-        int targetMayStart = -1;
-        int otherMayStart = -1;
+        int ways = -1;
     };
     std::vector<Indexes> indexes(m_program.size());
     for (size_t pc = 0; pc < m_program.size(); ++pc) {
@@ -1019,11 +1082,6 @@ void AsciiMatcher::buildTables()
         }
         if (in.hasRun)
             indexes[pc].runs = indexOf(in.run);
-        if (in.op == Instruction::Op::Split) {
-            // What canStart leaves to the path: units outside printable ASCII.
-            indexes[pc].targetMayStart = indexOf(in.targetStarts.ascii | ~printable);
-            indexes[pc].otherMayStart = indexOf(in.otherStarts.ascii | ~printable);
-        }
     }
     m_tables.resize(sets.size() * 2);
     for (size_t i = 0; i < sets.size(); ++i) {
@@ -1035,15 +1093,46 @@ void AsciiMatcher::buildTables()
     }
     for (size_t pc = 0; pc < m_program.size(); ++pc) {
         Instruction &in = m_program[pc];
+        if (in.op != Instruction::Op::Split)
+            continue;
+        // A path that may match nothing is always worth taking; one that
+        // starts with a unit outside printable ASCII is left to look closer.
+        const auto way = [&](const UnitSet &starts, bool mayBeEmpty, int bit) {
+            in.waysBeyondAscii |= quint8((mayBeEmpty || starts.nonAscii) << bit);
+            in.waysAtEnd |= quint8(mayBeEmpty << bit);
+        };
+        way(in.targetStarts, in.targetMayBeEmpty, 0);
+        way(in.otherStarts, in.otherMayBeEmpty, 1);
+        std::array<quint8, 128> ways;
+        for (char16_t u = 0; u < 128; ++u) {
+            const bool target = in.targetMayBeEmpty || in.targetStarts.ascii[u] || !isPrintable(u);
+            const bool other = in.otherMayBeEmpty || in.otherStarts.ascii[u] || !isPrintable(u);
+            ways[u] = quint8(target | other << 1);
+        }
+        const auto known = std::find(m_tables.begin() + std::ptrdiff_t(sets.size() * 2), m_tables.end(), ways);
+        indexes[pc].ways = int(known - m_tables.begin());
+        if (known == m_tables.end())
+            m_tables.push_back(ways);
+    }
+    for (size_t pc = 0; pc < m_program.size(); ++pc) {
+        Instruction &in = m_program[pc];
         const Indexes &at = indexes[pc];
         if (at.takes >= 0)
             in.takes = m_tables[sets.size() + size_t(at.takes)].data();
-        if (at.runs >= 0)
+        if (at.runs >= 0) {
             in.runs = m_tables[size_t(at.runs)].data();
-        if (at.targetMayStart >= 0) {
-            in.targetMayStart = m_tables[size_t(at.targetMayStart)].data();
-            in.otherMayStart = m_tables[size_t(at.otherMayStart)].data();
+            int stops = 0;
+            for (char16_t u = 0x20; u < 0x7f; ++u) {
+                if (in.run[u])
+                    continue;
+                if (stops < int(std::size(in.runStops)))
+                    in.runStops[stops] = u;
+                ++stops;
+            }
+            in.runStopCount = stops <= int(std::size(in.runStops)) ? stops : -1;
         }
+        if (at.ways >= 0)
+            in.ways = m_tables[size_t(at.ways)].data();
     }
 }
 
@@ -1052,6 +1141,14 @@ void AsciiMatcher::findProbes()
     using Op = Instruction::Op;
     int pc = 0;
     int offset = 0;
+    // A save must not be passed over.
+    bool probed = true;
+    const auto covered = [&] {
+        if (probed) {
+            m_probedPc = pc;
+            m_probedLength = offset;
+        }
+    };
     while (m_probeCount < int(std::size(m_probes))) {
         const Instruction &in = m_program[size_t(pc)];
         const auto probe = [&](int at, bool wanted) {
@@ -1066,6 +1163,7 @@ void AsciiMatcher::findProbes()
             pc = in.target;
             continue;
         case Op::Save:
+            probed = false;
             pc = in.next;
             continue;
         case Op::Unit:
@@ -1076,20 +1174,30 @@ void AsciiMatcher::findProbes()
                 probe(offset, true);
             ++offset;
             pc = in.next;
+            covered();
             continue;
         case Op::Units:
             if (in.min > 0 && !in.unit->pair)
                 probe(offset, true);
             return;
+        case Op::SearchStart:
+            // An anchored search tries the search start alone.
+            if (!m_onlyAtSearchStart || offset > 0)
+                return;
+            pc = in.next;
+            covered();
+            continue;
         case Op::UnitAhead:
         case Op::NotUnitAhead:
             probe(offset, in.op == Op::UnitAhead);
             pc = in.next;
+            covered();
             continue;
         case Op::UnitBehind:
         case Op::NotUnitBehind:
             probe(offset - 1, in.op == Op::UnitBehind);
             pc = in.next;
+            covered();
             continue;
         default:
             return;
@@ -1099,19 +1207,27 @@ void AsciiMatcher::findProbes()
 
 // The probes lie on the one path every match takes, so one that surely
 // fails rules out the start, whatever the others would do. What lies outside
-// the line or printable ASCII is left to the program.
-inline bool AsciiMatcher::probesFail(const char16_t *units, int at, int size) const
+// the line or printable ASCII is left to the program. The start passed the
+// scan for starts, so a printable first unit passes its instruction.
+inline AsciiMatcher::ProbeOutcome AsciiMatcher::probe(const char16_t *units, int at, int size) const
 {
+    bool sure = at < size && isPrintable(units[at]);
     for (int i = 0; i < m_probeCount; ++i) {
         const Probe &probe = m_probes[i];
         const int pos = at + probe.offset;
-        if (unsigned(pos) >= unsigned(size))
+        if (unsigned(pos) >= unsigned(size)) {
+            sure = false;
             continue;
+        }
         const char16_t u = units[pos];
-        if (isPrintable(u) && !((probe.units[u >> 6] >> (u & 63)) & 1))
-            return true;
+        if (!isPrintable(u)) {
+            sure = false;
+            continue;
+        }
+        if (!((probe.units[u >> 6] >> (u & 63)) & 1))
+            return ProbeOutcome::Fail;
     }
-    return false;
+    return sure ? ProbeOutcome::Pass : ProbeOutcome::Unsure;
 }
 
 void AsciiMatcher::findLeadingRun()
@@ -1256,8 +1372,14 @@ AsciiMatcher::Outcome AsciiMatcher::search(QStringView text, int offset, int &st
         } else if (!m_leads.empty() && hopelessStart(units, at, size)) {
             continue;
         }
-        if (!(m_probeCount > 0 && probesFail(units, at, size))) {
-            if (run.execute(0, at, end)) {
+        ProbeOutcome probed = ProbeOutcome::Unsure;
+        if (m_probeCount > 0)
+            probed = probe(units, at, size);
+        else if (m_probedPc > 0 && at < size && isPrintable(units[at]))
+            probed = ProbeOutcome::Pass;
+        if (probed != ProbeOutcome::Fail) {
+            const bool sure = probed == ProbeOutcome::Pass;
+            if (run.execute(sure ? m_probedPc : 0, sure ? at + m_probedLength : at, end)) {
                 start = at;
                 return Outcome::Match;
             }

@@ -91,9 +91,15 @@ private:
         int offset;
     };
     void findProbes();
-    bool probesFail(const char16_t *units, int at, int size) const;
+    enum class ProbeOutcome { Fail, Pass, Unsure };
+    ProbeOutcome probe(const char16_t *units, int at, int size) const;
     Probe m_probes[4];
     int m_probeCount = 0;
+    // The instructions before m_probedPc, taking m_probedLength units, are
+    // exactly what the probes and the scan for starts check: where all of
+    // them surely pass, the program goes on from there.
+    int m_probedPc = 0;
+    int m_probedLength = 0;
     // One flag per ASCII unit for each set the program tests units against.
     void buildTables();
     std::vector<std::array<quint8, 128>> m_tables;

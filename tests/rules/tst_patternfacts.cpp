@@ -398,6 +398,9 @@ private Q_SLOTS:
         row("a(?=(?:b))", "ab a ab");
         row("\\*(?![\\s*])[a-z]+(?<!\\s)\\*", "** *a* * b* *c *");
         row("(?<!a)b(?!c)", "b ab bc abc");
+        row("#{1,3}(?=[ \\t]|$)", "# ## a#### #\t#");
+        row("[0-9]+(?!$|[.)])", "12 3. 45) 6");
+        row("x(?=(?:$)|y)", "xy xz x");
         // Starts ruled out by the unit before them, on every path.
         row("(?:\\b[0-9](?:_?[0-9])*\\.|(?<![\\w.])\\.[0-9])(?:e[0-9]+)?|\\b[0-9](?:_?[0-9])*e[0-9]+", "x12_3. 4_5e6 a.7 .8 9e 1_2");
         row("(?:\\bab|(?<![a-z])cd)e", "abe xabe cde xcde 1cde");
@@ -473,6 +476,19 @@ private Q_SLOTS:
         row("a[a-z]*?Q", true, "abq aBcQ aq");
         row("a.*?b", false, "a\u00e9b a\u212ab ab");
         row("\"[^\"]*?\"", false, "\"\u00e9\" \"a\u00a0b\"");
+        // Runs long enough to be passed eight units at a time, with their
+        // stops, tabs and units beyond ASCII at each place of a block.
+        row("\\*(?:[^*\\\\]|\\\\.)+?(?<!\\s)\\*", false, "*abcdefghijklmnop* *abcdefg\\*hijklmnopq* *abcdefghijk\tlmnop*");
+        row("\\[(?:[^\\[\\]\\\\]|\\\\.)*\\]\\((?:[^()\\\\]|\\\\.)*\\)", false, "[abcdefghij](https://example.org/a(b) [x](https://example.org/abcdefgh)");
+        row("`.*?`", false, "`abcdefghijklmnopqrstuvwx` `abcdefgh\u00e9ijklmnop`");
+        row("\\*[^*]*?\\*", false, "*abcdefghijklm\u00a0nopqrstuvw* *abcdefghijklmnopq\tr*");
+        row("x(?:[^abcde]|\\\\.)*y", false, "x01234567890123456789y x0123456789a0123y");
+        // Units that the probes before a run pass over must be printable.
+        row("\\*\\*(?!\\s)[a-z]+\\*\\*", false, "**ab** **\u00a0ab** ** ab**");
+        row("\\G#{1,3}(?![#a])", false, "## ###a #\u00e9");
+        // Look-aheads of one unit or the line end, on units they cannot judge.
+        row("#(?=[ \\t]|$)", false, "# #\u00a0#\u00e9 #\n");
+        row("#(?![ \\t]|$)", false, "# #\u00a0#\u00e9 #\n");
     }
 
     void asciiMatcherLazyRuns()
