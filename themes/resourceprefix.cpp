@@ -10,6 +10,15 @@
 #include <emmintrin.h>
 #endif
 
+// The hot loops are compiled a second time for newer x86 processors and
+// chosen at run time.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VELLORAM_X86_DISPATCH 1
+#include <immintrin.h>
+#else
+#define VELLORAM_X86_DISPATCH 0
+#endif
+
 namespace Velloram
 {
 namespace
@@ -28,22 +37,103 @@ constexpr std::array<quint8, 256> reversedByte = [] {
     return table;
 }();
 
-// A canonical Huffman code as a table indexed by the next TableBits input
-// bits (first bit lowest), for codes up to that length; longer codes are
-// decoded bit by bit from the counts and the symbols in code order.
-template<int TableBits>
+constexpr std::array<quint16, 29> lengthBase{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<quint8, 29> lengthExtraBits{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<quint16, DistanceCodes> distanceBase{1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                                          193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<quint8, DistanceCodes> distanceExtraBits{0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// A decoded code in one word, so that one table read gives all a step needs:
+// bits 0-5 the bits to consume (the code and its extra bits), 8-13 the
+// code's own length, 16-31 the literal byte or the base of a length or
+// distance, and flags around them: a length or distance has none. The bit
+// counts sit in the low six bits of their bytes, where a shift by the byte
+// needs no mask on x86.
+namespace Entry
+{
+constexpr quint32 Literal = 1u << 6;
+constexpr quint32 EndOfBlock = 1u << 7;
+constexpr quint32 Long = 1u << 14; // longer than the table: decode bit by bit
+constexpr quint32 Invalid = 1u << 15; // no code, or a symbol deflate does not allow
+constexpr quint32 Exceptional = EndOfBlock | Long | Invalid;
+
+constexpr quint32 make(quint32 value, int extraBits, quint32 flags)
+{
+    return value << 16 | flags | quint32(extraBits);
+}
+
+// The entry of a symbol coded in `length` bits.
+constexpr quint32 withCodeLength(quint32 entry, int length)
+{
+    return entry + quint32(length) * 0x101;
+}
+
+constexpr int totalBits(quint32 entry)
+{
+    return int(entry & 63);
+}
+
+// The literal, or the base plus the extra bits that follow the code in `bits`.
+constexpr quint32 value(quint32 entry, quint64 bits)
+{
+    return (entry >> 16) + quint32((bits & ((quint64(1) << totalBits(entry)) - 1)) >> ((entry >> 8) & 63));
+}
+}
+
+constexpr std::array<quint32, LiteralCodes> literalEntries = [] {
+    std::array<quint32, LiteralCodes> entries{};
+    for (int symbol = 0; symbol < EndOfBlock; ++symbol)
+        entries[symbol] = Entry::make(symbol, 0, Entry::Literal);
+    entries[EndOfBlock] = Entry::make(0, 0, Entry::EndOfBlock);
+    for (int symbol = 257; symbol < 286; ++symbol)
+        entries[symbol] = Entry::make(lengthBase[symbol - 257], lengthExtraBits[symbol - 257], 0);
+    // 286 and 287 have codes in fixed blocks, but no meaning.
+    entries[286] = entries[287] = Entry::Invalid;
+    return entries;
+}();
+
+constexpr std::array<quint32, DistanceCodes> distanceEntries = [] {
+    std::array<quint32, DistanceCodes> entries{};
+    for (int symbol = 0; symbol < DistanceCodes; ++symbol)
+        entries[symbol] = Entry::make(distanceBase[symbol], distanceExtraBits[symbol], 0);
+    return entries;
+}();
+
+// The code of code lengths: a length itself, or a number of repeats (its
+// extra bits included) of the previous length or of zero.
+constexpr quint32 SingleLength = Entry::Literal;
+constexpr quint32 RepeatPrevious = Entry::EndOfBlock;
+constexpr std::array<quint32, 19> lengthCodeEntries = [] {
+    std::array<quint32, 19> entries{};
+    for (int symbol = 0; symbol < 16; ++symbol)
+        entries[symbol] = Entry::make(symbol, 0, SingleLength);
+    entries[16] = Entry::make(3, 2, RepeatPrevious);
+    entries[17] = Entry::make(3, 3, 0);
+    entries[18] = Entry::make(11, 7, 0);
+    return entries;
+}();
+
+// The most bits one entry takes: a distance code and its extra bits.
+constexpr int MaxEntryBits = MaxCodeBits + 13;
+
+// A canonical Huffman code as a table of entries indexed by the next
+// TableBits input bits (first bit lowest), for codes up to that length;
+// longer codes are decoded bit by bit from the counts and the symbols in code
+// order.
+template<int TableBits, int SymbolCount>
 struct HuffmanCode {
-    struct Entry {
-        quint16 symbol = 0;
-        quint8 length = 0; // 0: the code is longer than TableBits
-    };
-    std::array<Entry, 1 << TableBits> table{};
-    std::array<quint16, MaxCodeBits + 1> countOfLength{};
-    std::array<quint16, LiteralCodes> symbols{};
+    static constexpr quint64 Mask = (1u << TableBits) - 1;
+
+    std::array<quint32, 1 << TableBits> table;
+    std::array<quint16, MaxCodeBits + 1> countOfLength;
+    std::array<quint16, SymbolCount> symbols;
+    const quint32 *entries = nullptr; // of every symbol, without its code length
 
     // False for lengths that give more codes than the bits allow.
-    bool build(const quint8 *lengths, int symbolCount)
+    bool build(const quint8 *lengths, int symbolCount, const quint32 *symbolEntries)
     {
+        entries = symbolEntries;
         countOfLength.fill(0);
         for (int symbol = 0; symbol < symbolCount; ++symbol)
             ++countOfLength[lengths[symbol]];
@@ -70,9 +160,9 @@ struct HuffmanCode {
         // The input holds codes first bit first, so the table is indexed by
         // the reversed code. Grown one bit at a time: doubling the table for
         // length L repeats every shorter code at all its indices, then the
-        // codes of length L go in once each. Entries no code reaches keep
-        // length 0.
-        table[0] = Entry();
+        // codes of length L go in once each. Entries no short code reaches
+        // are left to the bit-by-bit decoder.
+        table[0] = Entry::Long;
         std::size_t size = 1;
         for (int length = 1; length <= TableBits; ++length) {
             std::copy(table.begin(), table.begin() + size, table.begin() + size);
@@ -81,59 +171,56 @@ struct HuffmanCode {
             for (int k = 0; k < count; ++k) {
                 const quint32 code = firstCode[length] + k;
                 const quint32 reversed = ((quint32(reversedByte[code & 0xff]) << 8) | reversedByte[code >> 8]) >> (16 - length);
-                table[reversed] = Entry{symbols[firstIndex[length] + k], quint8(length)};
+                table[reversed] = Entry::withCodeLength(entries[symbols[firstIndex[length] + k]], length);
             }
         }
         return true;
     }
 
-    // The symbol of the code at the low end of bits, with its length; -1
-    // when the bits begin no code.
-    int decode(quint64 bits, int &length) const
+    // The entry of the code at the low end of bits; Entry::Invalid when the
+    // bits begin no code.
+    quint32 decode(quint64 bits) const
     {
-        const Entry &entry = table[bits & ((1u << TableBits) - 1)];
-        length = entry.length;
-        if (length)
-            return entry.symbol;
+        const quint32 entry = table[bits & Mask];
+        return entry & Entry::Long ? decodeLong(bits) : entry;
+    }
+
+    quint32 decodeLong(quint64 bits) const
+    {
         int code = 0;
         int first = 0; // the first code of the current length
         int index = 0; // where the current length's symbols begin
-        for (length = 1; length <= MaxCodeBits; ++length) {
+        for (int length = 1; length <= MaxCodeBits; ++length) {
             code |= int((bits >> (length - 1)) & 1);
             const int count = countOfLength[length];
             if (code - first < count)
-                return symbols[index + code - first];
+                return Entry::withCodeLength(entries[symbols[index + code - first]], length);
             index += count;
             first = (first + count) << 1;
             code <<= 1;
         }
-        return -1;
+        return Entry::Invalid;
     }
 };
 
 // Nearly every literal and length code of text fits these tables.
-using LiteralCode = HuffmanCode<10>;
-using DistanceCode = HuffmanCode<8>;
+using LiteralCode = HuffmanCode<10, LiteralCodes>;
+using DistanceCode = HuffmanCode<8, DistanceCodes>;
 // Code lengths are coded in at most seven bits.
-using LengthCode = HuffmanCode<7>;
-
-constexpr std::array<quint16, 29> lengthBase{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr std::array<quint8, 29> lengthExtraBits{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<quint16, DistanceCodes> distanceBase{1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                                          193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<quint8, DistanceCodes> distanceExtraBits{0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+using LengthCode = HuffmanCode<7, 19>;
 
 // The most bits one copy takes: length code and extra bits, distance code and extra bits.
-constexpr int MaxCopyBits = 15 + 5 + 15 + 13;
-// The most bytes one step of the fast loop writes (a literal, then a copy),
-// plus the overshoot of copying eight at a time.
-constexpr qsizetype CopySlack = 1 + 258 + 8;
+constexpr int MaxCopyBits = 15 + 5 + MaxEntryBits;
+// The most literals one step of the fast loop writes.
+constexpr qsizetype StepLiterals = 3;
+// The most bytes a copy in the fast loop writes past its end: it copies at
+// least 32 bytes, then sixteen at a time.
+constexpr qsizetype CopySlack = 32;
 
 // Inflates a deflate stream block by block and stops as soon as enough output
 // is there. Every read is checked against the end of the input; away from
-// both ends the input is read a word and the output written eight bytes at a
-// time.
+// both ends the input is read a word and the output written eight or sixteen
+// bytes at a time.
 class Inflater
 {
 public:
@@ -213,14 +300,6 @@ private:
         m_bitCount -= count;
     }
 
-    // Only with count bits buffered.
-    quint32 takeBits(int count)
-    {
-        const auto value = quint32(m_bitBuffer & ((quint64(1) << count) - 1));
-        consume(count);
-        return value;
-    }
-
     bool readBits(int count, quint32 &value)
     {
         if (m_bitCount < count) {
@@ -228,23 +307,24 @@ private:
             if (m_bitCount < count)
                 return false;
         }
-        value = takeBits(count);
+        value = quint32(m_bitBuffer & ((quint64(1) << count) - 1));
+        consume(count);
         return true;
     }
 
-    // The next symbol of `code`, or -1 at the end of the input or on a bit
-    // sequence that is no code.
+    // The entry of the next code of `code` with its value (extra bits
+    // included); false at the end of the input or on bits that are no code.
     template<typename Code>
-    int decode(const Code &code)
+    bool decode(const Code &code, quint32 &entry, quint32 &value)
     {
-        if (m_bitCount < MaxCodeBits)
+        if (m_bitCount < MaxEntryBits)
             refill();
-        int length;
-        const int symbol = code.decode(m_bitBuffer, length);
-        if (symbol < 0 || length > m_bitCount)
-            return -1;
-        consume(length);
-        return symbol;
+        entry = code.decode(m_bitBuffer);
+        if ((entry & Entry::Invalid) || Entry::totalBits(entry) > m_bitCount)
+            return false;
+        value = Entry::value(entry, m_bitBuffer);
+        consume(Entry::totalBits(entry));
+        return true;
     }
 
     // False when the bytes go past an exact output.
@@ -289,8 +369,8 @@ private:
         std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
         std::fill(lengths.begin() + 280, lengths.begin() + LiteralCodes, 8);
         std::fill(lengths.begin() + LiteralCodes, lengths.end(), 5);
-        m_literals.build(lengths.data(), LiteralCodes);
-        m_distances.build(lengths.data() + LiteralCodes, DistanceCodes);
+        m_literals.build(lengths.data(), LiteralCodes, literalEntries.data());
+        m_distances.build(lengths.data() + LiteralCodes, DistanceCodes, distanceEntries.data());
         return codes();
     }
 
@@ -313,134 +393,174 @@ private:
                 return false;
             lengths[lengthCodeOrder[i]] = quint8(length);
         }
-        if (!m_lengthCode.build(lengths.data(), 19))
+        if (!m_lengthCode.build(lengths.data(), 19, lengthCodeEntries.data()))
             return false;
 
         const quint32 total = literalCount + distanceCount;
         lengths.fill(0);
         for (quint32 index = 0; index < total;) {
-            const int symbol = decode(m_lengthCode);
-            if (symbol < 0)
+            quint32 entry, value;
+            if (!decode(m_lengthCode, entry, value))
                 return false;
-            if (symbol < 16) {
-                lengths[index++] = quint8(symbol);
+            if (entry & SingleLength) {
+                lengths[index++] = quint8(value);
                 continue;
             }
             quint8 repeated = 0;
-            quint32 repeat;
-            if (symbol == 16) {
-                if (index == 0 || !readBits(2, repeat))
+            if (entry & RepeatPrevious) {
+                if (index == 0)
                     return false;
                 repeated = lengths[index - 1];
-                repeat += 3;
-            } else if (symbol == 17) {
-                if (!readBits(3, repeat))
-                    return false;
-                repeat += 3;
-            } else {
-                if (!readBits(7, repeat))
-                    return false;
-                repeat += 11;
             }
-            if (index + repeat > total)
+            if (index + value > total)
                 return false;
-            while (repeat--)
-                lengths[index++] = repeated;
+            memset(lengths.data() + index, repeated, value);
+            index += value;
         }
         if (lengths[EndOfBlock] == 0)
             return false;
-        return m_literals.build(lengths.data(), int(literalCount)) && m_distances.build(lengths.data() + literalCount, int(distanceCount))
-            && codes();
+        return m_literals.build(lengths.data(), int(literalCount), literalEntries.data())
+            && m_distances.build(lengths.data() + literalCount, int(distanceCount), distanceEntries.data()) && codes();
     }
 
     // The bulk of a block, while a whole copy's bits and bytes are certain
     // to fit: no check of the input end per read, none of the output end per
     // byte. Returns 1 at the end of the block, 0 when the fast part is over,
-    // -1 on an error. The state lives in locals meanwhile: stores of output
-    // bytes would otherwise make the compiler reload every member after each.
+    // -1 on an error.
     int fastCodes()
+    {
+#if VELLORAM_X86_DISPATCH
+        // Most of the loop is shifts by counts from the tables: BMI2's take
+        // the count from any register and need no copy of it.
+        static const bool bmi2 = __builtin_cpu_supports("bmi2");
+        if (bmi2)
+            return fastCodesBmi2();
+#endif
+        return fastCodesLoop();
+    }
+
+#if VELLORAM_X86_DISPATCH
+    __attribute__((target("bmi2"))) int fastCodesBmi2() { return fastCodesLoop(); }
+#endif
+
+    // The state lives in locals meanwhile: stores of output bytes would
+    // otherwise make the compiler reload every member after each.
+    [[gnu::always_inline]] inline int fastCodesLoop()
     {
         static_assert(MaxCopyBits <= 56);
         const uchar *const data = m_data;
         // Room for two word reads in one step.
         const qsizetype inputEnd = m_size - 16;
-        const qsizetype outputEnd = m_output.size() - CopySlack;
+        const qsizetype outputSize = m_output.size();
+        const bool exact = m_exact;
+        const qsizetype outputEnd = outputSize - StepLiterals;
         char *const out = m_out;
+        const quint32 *const literalTable = m_literals.table.data();
+        const quint32 *const distanceTable = m_distances.table.data();
         qsizetype position = m_position;
         qsizetype written = m_written;
         quint64 bitBuffer = m_bitBuffer;
-        int bitCount = m_bitCount;
-        auto take = [&](int count) {
-            const auto value = quint32(bitBuffer & ((quint64(1) << count) - 1));
-            bitBuffer >>= count;
-            bitCount -= count;
-            return value;
+        qsizetype bitCount = m_bitCount; // as wide as position, for the refill
+        auto consume = [&](quint32 entry) {
+            bitBuffer >>= Entry::totalBits(entry);
+            bitCount -= Entry::totalBits(entry);
         };
         // As refill(): the bits past bitCount are the input's next ones.
         auto refillWord = [&] {
             quint64 word;
             memcpy(&word, data + position, 8);
             bitBuffer |= qFromLittleEndian(word) << bitCount;
-            const int bytes = (63 - bitCount) >> 3;
-            position += bytes;
-            bitCount += bytes * 8;
+            position += (63 - bitCount) >> 3;
+            bitCount |= 56; // whole bytes added up to 56 to 63 bits
         };
         int result = 0;
         while (position <= inputEnd && written <= outputEnd) {
             refillWord();
-            int length;
-            int symbol = m_literals.decode(bitBuffer, length);
-            if (symbol < 0) {
-                result = -1;
-                break;
+            quint32 entry = literalTable[bitBuffer & LiteralCode::Mask];
+            if (entry & Entry::Literal) {
+                // Literals come in runs, and three table codes take at most
+                // 30 of the 56 bits there are.
+                consume(entry);
+                out[written++] = char(entry >> 16);
+                entry = literalTable[bitBuffer & LiteralCode::Mask];
+                if (entry & Entry::Literal) {
+                    consume(entry);
+                    out[written++] = char(entry >> 16);
+                    entry = literalTable[bitBuffer & LiteralCode::Mask];
+                    if (entry & Entry::Literal) {
+                        consume(entry);
+                        out[written++] = char(entry >> 16);
+                        continue;
+                    }
+                }
+                // A copy needs all its bits buffered.
+                refillWord();
             }
-            bitBuffer >>= length;
-            bitCount -= length;
-            if (symbol < EndOfBlock) {
-                out[written++] = char(symbol);
-                // The bits left certainly hold the next code: literals come in runs.
-                symbol = m_literals.decode(bitBuffer, length);
-                if (symbol < 0) {
+            if (entry & Entry::Exceptional) {
+                if (entry & Entry::Long)
+                    entry = m_literals.decodeLong(bitBuffer);
+                if (entry & Entry::Invalid) {
                     result = -1;
                     break;
                 }
-                bitBuffer >>= length;
-                bitCount -= length;
-                if (symbol < EndOfBlock) {
-                    out[written++] = char(symbol);
+                if (entry & Entry::EndOfBlock) {
+                    consume(entry);
+                    result = 1;
+                    break;
+                }
+                if (entry & Entry::Literal) {
+                    consume(entry);
+                    out[written++] = char(entry >> 16);
                     continue;
                 }
-                refillWord();
             }
-            if (symbol == EndOfBlock) {
-                result = 1;
-                break;
+            const qsizetype copyLength = Entry::value(entry, bitBuffer);
+            consume(entry);
+            quint32 distanceEntry = distanceTable[bitBuffer & DistanceCode::Mask];
+            if (distanceEntry & Entry::Exceptional) {
+                distanceEntry = m_distances.decodeLong(bitBuffer);
+                if (distanceEntry & Entry::Invalid) {
+                    result = -1;
+                    break;
+                }
             }
-            const int lengthSymbol = symbol - 257;
-            if (lengthSymbol >= int(lengthBase.size())) {
-                result = -1;
-                break;
-            }
-            const qsizetype copyLength = lengthBase[lengthSymbol] + take(lengthExtraBits[lengthSymbol]);
-            const int distanceSymbol = m_distances.decode(bitBuffer, length);
-            if (distanceSymbol < 0 || distanceSymbol >= DistanceCodes) {
-                result = -1;
-                break;
-            }
-            bitBuffer >>= length;
-            bitCount -= length;
-            const qsizetype distance = distanceBase[distanceSymbol] + take(distanceExtraBits[distanceSymbol]);
+            const qsizetype distance = Entry::value(distanceEntry, bitBuffer);
+            consume(distanceEntry);
             if (distance > written) {
                 result = -1;
                 break;
             }
             char *to = out + written;
             const char *from = to - distance;
-            if (distance >= 8) {
-                // Eight at a time may run past the copy into the slack, never
-                // over bytes not yet written.
+            if (copyLength + CopySlack > outputSize - written) {
+                // The last copy, exactly: the stream must end with the
+                // output, or at its start the output is cut there.
+                const qsizetype room = outputSize - written;
+                if (copyLength > room && exact) {
+                    result = -1;
+                    break;
+                }
+                const qsizetype length = std::min(copyLength, room);
+                for (qsizetype i = 0; i < length; ++i)
+                    to[i] = from[i];
+                written += length;
+                continue;
+            }
+            // Sixteen or eight at a time may run past the copy into the
+            // slack, never over bytes not yet written.
+            if (distance >= 16) {
+                // Most copies are short: two steps without a loop.
+                memcpy(to, from, 16);
+                memcpy(to + 16, from + 16, 16);
+                for (qsizetype done = 32; done < copyLength; done += 16)
+                    memcpy(to + done, from + done, 16);
+            } else if (distance >= 8) {
                 for (qsizetype done = 0; done < copyLength; done += 8)
                     memcpy(to + done, from + done, 8);
+            } else if (distance == 1) {
+                const quint64 repeated = quint64(uchar(*from)) * 0x0101010101010101u;
+                for (qsizetype done = 0; done < copyLength; done += 8)
+                    memcpy(to + done, &repeated, 8);
             } else {
                 // Byte by byte: the copy overlaps the bytes it appends.
                 for (qsizetype i = 0; i < copyLength; ++i)
@@ -451,41 +571,35 @@ private:
         m_position = position;
         m_written = written;
         m_bitBuffer = bitBuffer;
-        m_bitCount = bitCount;
+        m_bitCount = int(bitCount);
         return result;
     }
 
     // The literals and copies of one block, up to its end or to enough output.
     bool codes()
     {
+        // Once the fast loop is over, it stays over: both ends only come closer.
+        if (const int fast = fastCodes())
+            return fast > 0;
         while (m_exact || !enough()) {
-            if (const int fast = fastCodes())
-                return fast > 0;
-            const int symbol = decode(m_literals);
-            if (symbol < 0)
+            quint32 entry, value;
+            if (!decode(m_literals, entry, value))
                 return false;
-            if (symbol < EndOfBlock) {
+            if (entry & Entry::Literal) {
                 if (enough())
                     return false; // only an exact output gets here
-                m_out[m_written++] = char(symbol);
+                m_out[m_written++] = char(value);
                 continue;
             }
-            if (symbol == EndOfBlock)
+            if (entry & Entry::EndOfBlock)
                 return true;
-            const int lengthSymbol = symbol - 257;
-            if (lengthSymbol >= int(lengthBase.size()))
-                return false;
-            quint32 extra;
-            if (!readBits(lengthExtraBits[lengthSymbol], extra))
-                return false;
             const qsizetype room = m_output.size() - m_written;
-            if (m_exact && lengthBase[lengthSymbol] + extra > room)
+            if (m_exact && value > room)
                 return false;
-            const qsizetype length = std::min<qsizetype>(lengthBase[lengthSymbol] + extra, room);
-            const int distanceSymbol = decode(m_distances);
-            if (distanceSymbol < 0 || distanceSymbol >= DistanceCodes || !readBits(distanceExtraBits[distanceSymbol], extra))
+            const qsizetype length = std::min<qsizetype>(value, room);
+            if (!decode(m_distances, entry, value))
                 return false;
-            const qsizetype distance = distanceBase[distanceSymbol] + extra;
+            const qsizetype distance = value;
             if (distance > m_written)
                 return false;
             // Byte by byte: the copy may overlap the bytes it appends.
@@ -510,9 +624,69 @@ private:
     LengthCode m_lengthCode;
 };
 
+#if VELLORAM_X86_DISPATCH
+// adler32() 32 bytes a step.
+__attribute__((target("avx2"))) quint32 adler32Avx2(const uchar *data, qsizetype size)
+{
+    constexpr quint32 Modulus = 65521;
+    // Few enough steps between reductions for the sums in 32-bit lanes.
+    constexpr qsizetype Chunk = 32 * 512;
+    quint64 a = 1;
+    quint64 b = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, //
+                                             16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m256i ones = _mm256_set1_epi16(1);
+    while (size > 0) {
+        qsizetype chunk = std::min(size, Chunk);
+        size -= chunk;
+        const qsizetype blocks = chunk / 32;
+        if (blocks) {
+            __m256i sum = zero; // of the bytes so far
+            __m256i sumBefore = zero; // of sum at the start of every block
+            __m256i weighted = zero; // of every byte times its distance from its block's end
+            for (qsizetype block = 0; block < blocks; ++block) {
+                const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + block * 32));
+                sumBefore = _mm256_add_epi32(sumBefore, sum);
+                sum = _mm256_add_epi32(sum, _mm256_sad_epu8(bytes, zero));
+                weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones));
+            }
+            alignas(32) quint32 lanes[3][8];
+            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[0]), sum);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[1]), sumBefore);
+            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[2]), weighted);
+            quint64 bytesSum = 0;
+            quint64 before = 0;
+            quint64 weightedSum = 0;
+            for (int lane = 0; lane < 8; ++lane) {
+                bytesSum += lanes[0][lane];
+                before += lanes[1][lane];
+                weightedSum += lanes[2][lane];
+            }
+            b += quint64(blocks) * 32 * a + 32 * before + weightedSum;
+            a += bytesSum;
+            data += blocks * 32;
+            chunk -= blocks * 32;
+        }
+        for (; chunk > 0; --chunk) {
+            a += *data++;
+            b += a;
+        }
+        a %= Modulus;
+        b %= Modulus;
+    }
+    return quint32(b << 16 | a);
+}
+#endif
+
 // zlib's checksum, 16 bytes a step where SSE2 is there.
 quint32 adler32(const uchar *data, qsizetype size)
 {
+#if VELLORAM_X86_DISPATCH
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return adler32Avx2(data, size);
+#endif
     constexpr quint32 Modulus = 65521;
     // The most bytes before the sums must be reduced to stay within 32 bits.
     constexpr qsizetype Chunk = 5552;

@@ -42,6 +42,109 @@ std::optional<QByteArray> inflateWhole(const QByteArray &stream, qsizetype lengt
     return inflateZlib(reinterpret_cast<const uchar *>(stream.constData()), stream.size(), length);
 }
 
+// A deflate stream in fixed codes written token by token, for copies and
+// stream ends exactly where a test wants them.
+class FixedBlockWriter
+{
+public:
+    // The header of the last block, in fixed codes.
+    FixedBlockWriter() { bits(0b011, 3); }
+
+    void literal(uchar byte)
+    {
+        if (byte < 144)
+            code(0x30 + byte, 8);
+        else
+            code(0x190 + byte - 144, 9);
+        m_expected += char(byte);
+    }
+
+    void literals(const QByteArray &bytes)
+    {
+        for (char byte : bytes)
+            literal(uchar(byte));
+    }
+
+    void copy(int distance, int length)
+    {
+        static constexpr int lengthBase[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+        static constexpr int lengthExtra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+        static constexpr int distanceBase[] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+                                               193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+        int symbol = 28;
+        while (lengthBase[symbol] > length)
+            --symbol;
+        if (symbol < 23)
+            code(1 + symbol, 7); // 257 to 279
+        else
+            code(0xc0 + symbol - 23, 8); // 280 to 285
+        bits(length - lengthBase[symbol], lengthExtra[symbol]);
+        int distanceSymbol = 29;
+        while (distanceBase[distanceSymbol] > distance)
+            --distanceSymbol;
+        code(distanceSymbol, 5);
+        bits(distance - distanceBase[distanceSymbol], distanceSymbol < 4 ? 0 : distanceSymbol / 2 - 1);
+        for (int i = 0; i < length; ++i)
+            m_expected += m_expected[m_expected.size() - distance];
+    }
+
+    // The stream after the end of the block, with what it inflates to.
+    QByteArray finish()
+    {
+        code(0, 7);
+        if (m_bitCount)
+            m_stream += char(m_bitBuffer);
+        return m_stream;
+    }
+    QByteArray expected() const { return m_expected; }
+
+private:
+    void bits(quint32 value, int count)
+    {
+        m_bitBuffer |= value << m_bitCount;
+        m_bitCount += count;
+        while (m_bitCount >= 8) {
+            m_stream += char(m_bitBuffer);
+            m_bitBuffer >>= 8;
+            m_bitCount -= 8;
+        }
+    }
+
+    // Huffman codes go in first bit first.
+    void code(quint32 value, int length)
+    {
+        for (int bit = length - 1; bit >= 0; --bit)
+            bits((value >> bit) & 1, 1);
+    }
+
+    QByteArray m_stream;
+    QByteArray m_expected;
+    quint32 m_bitBuffer = 0;
+    int m_bitCount = 0;
+};
+
+quint32 adler32(const QByteArray &data)
+{
+    quint32 a = 1, b = 0;
+    for (char byte : data) {
+        a = (a + uchar(byte)) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
+// The zlib stream around a deflate stream.
+QByteArray zlibWrapped(const QByteArray &deflate, const QByteArray &data)
+{
+    QByteArray stream("\x78\x9c", 2);
+    stream += deflate;
+    const quint32 checksum = adler32(data);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream += char(checksum >> shift);
+    return stream;
+}
+
 // A text of many repeated lines, long enough for several blocks.
 QByteArray repeatingText()
 {
@@ -211,6 +314,61 @@ private Q_SLOTS:
                 const std::optional<QByteArray> result = inflateWhole(damaged, data.size());
                 if (result)
                     QCOMPARE(*result, data);
+            }
+        }
+    }
+
+    // Copies in the bulk of a stream are made eight or sixteen bytes at a
+    // time, or from one repeated byte; those closer than their own length
+    // overlap the bytes they write.
+    void copiesAtEveryDistance_data()
+    {
+        QTest::addColumn<int>("distance");
+        for (int distance : {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 258, 1000})
+            QTest::newRow(qPrintable(QStringLiteral("distance %1").arg(distance))) << distance;
+    }
+
+    void copiesAtEveryDistance()
+    {
+        QFETCH(int, distance);
+        FixedBlockWriter writer;
+        writer.literals(randomBytes(1200, quint32(distance)));
+        for (int length : {3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 34, 47, 48, 49, 100, 257, 258}) {
+            writer.copy(distance, length);
+            writer.literal('|'); // a copy right after the last one's bytes
+            writer.copy(distance, length);
+        }
+        writer.literals(randomBytes(300, 1));
+        const QByteArray stream = writer.finish();
+        const QByteArray expected = writer.expected();
+        QCOMPARE(inflate(stream, expected.size()), std::optional<QByteArray>(expected));
+        QCOMPARE(inflateWhole(zlibWrapped(stream, expected), expected.size()), std::optional<QByteArray>(expected));
+    }
+
+    // The last bytes of the input are read one at a time and the last copies
+    // made exactly: the stream may end anywhere in the last word, and a copy
+    // anywhere near the end of the output.
+    void endsNearTheLastWord()
+    {
+        for (int tail = 0; tail < 40; ++tail) {
+            for (int copyLength : {3, 20, 40}) {
+                FixedBlockWriter writer;
+                writer.literals(randomBytes(600, quint32(tail)));
+                writer.copy(300, 258);
+                writer.copy(17, copyLength);
+                writer.literals(randomBytes(tail, 2));
+                const QByteArray stream = writer.finish();
+                const QByteArray expected = writer.expected();
+                const QString row = QStringLiteral("tail %1, copy %2").arg(tail).arg(copyLength);
+                QVERIFY2(inflate(stream, expected.size()) == expected, qPrintable(row));
+                const QByteArray zlib = zlibWrapped(stream, expected);
+                QVERIFY2(inflateWhole(zlib, expected.size()) == expected, qPrintable(row));
+                QVERIFY2(!inflateWhole(zlib.chopped(1), expected.size()), qPrintable(row));
+                QVERIFY2(!inflateWhole(zlib, expected.size() - 1), qPrintable(row));
+                QVERIFY2(!inflateWhole(zlib, expected.size() + 1), qPrintable(row));
+                // A start that ends inside the copies or the literals after them.
+                for (qsizetype cut = expected.size() - tail - copyLength - 2; cut <= expected.size(); ++cut)
+                    QVERIFY2(inflate(stream, cut) == expected.left(cut), qPrintable(row));
             }
         }
     }
