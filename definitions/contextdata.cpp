@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -179,9 +180,9 @@ private:
         return true;
     }
 
-    bool readNonEmpty(Attr attribute, QString &text) const
+    bool readNonEmpty(Attr attribute, QStringView &text) const
     {
-        text = value(attribute).toString();
+        text = keptValue(attribute);
         if (text.isEmpty()) {
             warn(attribute, "attribute is empty");
             return false;
@@ -214,7 +215,7 @@ private:
         rule.type = Type::DetectChar;
         rule.character = c;
         rule.dynamic = false;
-        rule.string.clear();
+        rule.string = {};
         rule.caseSensitivity = Qt::CaseSensitive;
     }
 
@@ -229,7 +230,7 @@ private:
             return true;
 
         // Short texts are matched by the cheaper character rules.
-        const QString text = rule.string;
+        const QStringView text = rule.string;
         const bool sensitive = rule.caseSensitivity == Qt::CaseSensitive;
         if (text.size() == 1) {
             const QChar c = text.front();
@@ -239,14 +240,14 @@ private:
                 makeDetectChar(rule, c);
             } else {
                 rule.type = Type::AnyChar;
-                rule.string = QString(lower) + upper;
+                rule.string = m_reader.store(QString(lower) + upper);
                 rule.caseSensitivity = Qt::CaseSensitive;
             }
         } else if (text.size() == 2 && sensitive) {
             rule.type = Type::Detect2Chars;
             rule.character = text.at(0);
             rule.character1 = text.at(1);
-            rule.string.clear();
+            rule.string = {};
         }
         return true;
     }
@@ -386,22 +387,31 @@ void ContextData::load(const QString &definitionName, XmlReader &reader)
     stopEmptyLineContextSwitchLoop = DefinitionAttributes::toBool(attributes.value("stopEmptyLineContextSwitchLoop"_L1));
     noIndentationBasedFolding = DefinitionAttributes::toBool(attributes.value("noIndentationBasedFolding"_L1));
 
-    rules.reserve(8);
+    // Rules are gathered in a buffer that stays for the next context, so that
+    // the list holding them is allocated once at its final size: most contexts
+    // have a few rules, some have dozens.
+    thread_local std::vector<RuleData> read;
+    read.clear();
     reader.readNext();
     while (!reader.atEnd()) {
+        bool done = false;
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement:
             if (auto rule = RuleReader(definitionName, reader).read())
-                rules.push_back(std::move(*rule));
+                read.push_back(*rule);
             // Children of a rule carry nothing.
             reader.skipCurrentElement();
             break;
         case QXmlStreamReader::EndElement:
-            return;
+            done = true;
+            break;
         default:
             break;
         }
+        if (done)
+            break;
         reader.readNext();
     }
+    rules = QList<RuleData>(read.cbegin(), read.cend());
 }
 }

@@ -53,10 +53,10 @@ struct RuleData {
     //   character, character1: char and char1
     //   includedContext, includeAttrib: IncludeRules
     //   caseSensitivity: Keyword (only with hasCaseSensitivityOverride), RegExpr, StringDetect, WordDetect
-    QString string;
+    QStringView string;
     QChar character;
     QChar character1;
-    QString includedContext;
+    QStringView includedContext;
     bool includeAttrib = false;
     bool dynamic = false;
     bool minimal = false;

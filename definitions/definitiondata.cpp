@@ -151,9 +151,9 @@ Format DefinitionData::formatByName(QStringView formatName) const
     return formats.value(QString::fromRawData(formatName.data(), formatName.size()));
 }
 
-KeywordList *DefinitionData::keywordList(const QString &listName)
+KeywordList *DefinitionData::keywordList(QStringView listName)
 {
-    const auto it = keywordLists.find(listName);
+    const auto it = keywordLists.find(QString::fromRawData(listName.data(), listName.size()));
     return it == keywordLists.end() ? nullptr : &it.value();
 }
 

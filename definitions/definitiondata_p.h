@@ -10,6 +10,7 @@
 #include <QCborMap>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -64,7 +65,7 @@ public:
     Context *initialContext() { return &contexts.front(); }
     Context *contextByName(QStringView contextName);
     Format formatByName(QStringView formatName) const;
-    KeywordList *keywordList(const QString &listName);
+    KeywordList *keywordList(QStringView listName);
     quint16 regionIdFor(const QString &regionName);
     void addDirectInclude(DefinitionData *definition);
     RepositoryPrivate *repositoryPrivate() const;
@@ -73,7 +74,9 @@ public:
     Repository *ownerRepository = nullptr;
 
     // Never inserted into once rules exist: keyword rules point at the lists.
-    QHash<QString, KeywordList> keywordLists;
+    // A map, not a hash: a hash sets aside room for dozens of entries on the
+    // first insert, and most definitions have a handful of lists.
+    QMap<QString, KeywordList> keywordLists;
     // Reserved before the first context is made, so pointers stay valid.
     std::vector<Context> contexts;
     QHash<QString, Format> formats;

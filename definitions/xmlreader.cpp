@@ -196,8 +196,16 @@ XmlReader::XmlReader(const QByteArray &document)
     // encoding: that is QXmlStreamReader's to find out.
     bool plain = !document.startsWith("\xEF\xBB\xBF");
     if (plain) {
+        // Into the last reader's buffer when it is large enough: UTF-8 never
+        // takes fewer bytes than UTF-16 units, and a fresh buffer of this
+        // size per document is memory the system has to hand out anew.
+        Spare *kept = spare();
+        if (kept && kept->text.capacity() >= document.size())
+            m_text = std::exchange(kept->text, QString());
+        m_text.resize(document.size());
         QStringDecoder decoder(QStringDecoder::Utf8);
-        m_text = decoder(document);
+        const QChar *end = decoder.appendToBuffer(m_text.data(), document);
+        m_text.resize(end - m_text.constData());
         plain = !decoder.hasError();
     }
     if (!plain || !preRead()) {
@@ -235,17 +243,17 @@ bool XmlReader::preRead()
     };
 
     // Definition files hold a token every 20 characters or so, an attribute every 45.
-    Spare &kept = spare();
+    Spare *kept = spare();
     m_tokenCapacity = n / 16 + 8;
-    if (kept.tokenCapacity >= m_tokenCapacity) {
-        m_tokens = std::move(kept.tokens);
-        m_tokenCapacity = std::exchange(kept.tokenCapacity, 0);
+    if (kept && kept->tokenCapacity >= m_tokenCapacity) {
+        m_tokens = std::move(kept->tokens);
+        m_tokenCapacity = std::exchange(kept->tokenCapacity, 0);
     } else {
         m_tokens = std::make_unique_for_overwrite<Token[]>(std::size_t(m_tokenCapacity));
     }
-    if (kept.attributes.capacity() >= std::size_t(n / 32 + 8)) {
-        m_attributes = std::move(kept.attributes);
-        kept.attributes = {};
+    if (kept && kept->attributes.capacity() >= std::size_t(n / 32 + 8)) {
+        m_attributes = std::move(kept->attributes);
+        kept->attributes = {};
         m_attributes.clear();
     } else {
         m_attributes.reserve(std::size_t(n / 32 + 8));
@@ -293,19 +301,31 @@ bool XmlReader::preRead()
 XmlReader::~XmlReader()
 {
     // The largest arrays are the ones worth keeping.
-    Spare &kept = spare();
-    if (m_tokens && m_tokenCapacity > kept.tokenCapacity) {
-        kept.tokens = std::move(m_tokens);
-        kept.tokenCapacity = m_tokenCapacity;
+    Spare *kept = spare();
+    if (!kept)
+        return;
+    if (m_tokens && m_tokenCapacity > kept->tokenCapacity) {
+        kept->tokens = std::move(m_tokens);
+        kept->tokenCapacity = m_tokenCapacity;
     }
-    if (m_attributes.capacity() > kept.attributes.capacity())
-        kept.attributes = std::move(m_attributes);
+    if (m_attributes.capacity() > kept->attributes.capacity())
+        kept->attributes = std::move(m_attributes);
+    // Only a buffer nobody else holds: a document handed in as a string is the caller's.
+    if (m_text.isDetached() && m_text.capacity() > kept->text.capacity())
+        kept->text = std::move(m_text);
 }
 
-XmlReader::Spare &XmlReader::spare()
+XmlReader::Spare *XmlReader::spare()
 {
-    thread_local Spare kept;
-    return kept;
+    // A reader that outlives its thread's spare (a static one, destroyed at
+    // exit) must not hand its arrays to it.
+    thread_local bool gone = false;
+    struct Kept {
+        Spare spare;
+        ~Kept() { gone = true; }
+    };
+    thread_local Kept kept;
+    return gone ? nullptr : &kept.spare;
 }
 
 void XmlReader::growTokens()

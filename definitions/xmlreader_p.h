@@ -148,6 +148,9 @@ public:
     // Whether the document was read up front rather than by QXmlStreamReader.
     bool isPreRead() const { return !m_stream; }
 
+    // A view of text kept for as long as the reader.
+    QStringView store(QString text);
+
 private:
     struct Token {
         QXmlStreamReader::TokenType type;
@@ -172,8 +175,10 @@ private:
         std::unique_ptr<Token[]> tokens;
         qsizetype tokenCapacity = 0;
         std::vector<Attributes::Attribute> attributes;
+        QString text;
     };
-    static Spare &spare();
+    // Null once the thread's spare is destroyed.
+    static Spare *spare();
 
     bool preRead();
     bool parseDeclaration(qsizetype &i) const;
@@ -190,8 +195,6 @@ private:
     bool parseAttributeValue(qsizetype &i, QStringView &value);
     bool parseReference(qsizetype &i, QString &into) const;
     qint64 lineAt(qsizetype offset) const;
-    // A view of text kept for as long as the reader.
-    QStringView store(QString text);
 
     QString m_text;
     std::unique_ptr<Token[]> m_tokens;

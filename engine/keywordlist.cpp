@@ -182,10 +182,30 @@ void KeywordList::mergeKeywordIncludes(DefinitionData &definition)
         if (list != this)
             list->mergeKeywordIncludes(definition);
         // A copy, so that a list including itself appends its words once.
-        // Words of another definition's list are copied out of its buffer:
-        // that definition may be cleared or reloaded before this one.
-        const QStringList words = separator >= 0 ? list->ownedKeywords() : list->m_keywords;
-        m_keywords += words;
+        const QStringList words = list->m_keywords;
+        if (separator < 0) {
+            m_keywords += words;
+            continue;
+        }
+        // Words of another definition's list are copied out of its buffer,
+        // as that definition may be cleared or reloaded before this one:
+        // into one buffer of this list's, not a string per word.
+        qsizetype total = 0;
+        for (const QString &word : words)
+            total += word.size();
+        QString buffer(total, Qt::Uninitialized);
+        QChar *out = buffer.data();
+        m_keywords.reserve(m_keywords.size() + words.size());
+        for (const QString &word : words) {
+            if (word.isEmpty()) {
+                m_keywords.append(word);
+                continue;
+            }
+            std::copy(word.begin(), word.end(), out);
+            m_keywords.append(QString::fromRawData(out, word.size()));
+            out += word.size();
+        }
+        m_includedBuffers.append(std::move(buffer));
     }
 }
 
@@ -208,7 +228,9 @@ void KeywordIndex::add(const KeywordList &list, Qt::CaseSensitivity caseSensitiv
             }
             table = std::move(grown);
         }
-        insert(table, Slot{keyword, wordHash(keyword, caseSensitivity), quint64(1) << bit}, caseSensitivity);
+        const Slot slot{reinterpret_cast<const char16_t *>(keyword.constData()), quint32(keyword.size()),
+                        quint32(wordHash(keyword, caseSensitivity)), quint64(1) << bit};
+        insert(table, slot, caseSensitivity);
         table.lengths |= lengthBit(keyword.size());
     }
 }
@@ -224,7 +246,7 @@ void KeywordIndex::insert(Table &table, const Slot &slot, Qt::CaseSensitivity ca
             return;
         }
         // Words equal under the comparison are one entry for all their rules.
-        if (existing.hash == slot.hash && sameWord(existing.word, slot.word, caseSensitivity)) {
+        if (existing.hash == slot.hash && sameWord(existing.word(), slot.word(), caseSensitivity)) {
             existing.rules |= slot.rules;
             return;
         }
@@ -234,11 +256,12 @@ void KeywordIndex::insert(Table &table, const Slot &slot, Qt::CaseSensitivity ca
 inline quint64 KeywordIndex::find(const Table &table, QStringView word, size_t hash, Qt::CaseSensitivity caseSensitivity)
 {
     const size_t mask = table.entries.size() - 1;
+    const auto low = quint32(hash);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = table.entries[i];
         if (!slot.rules)
             return 0;
-        if (slot.hash == hash && sameWord(slot.word, word, caseSensitivity))
+        if (slot.hash == low && sameWord(slot.word(), word, caseSensitivity))
             return slot.rules;
     }
 }

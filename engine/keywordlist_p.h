@@ -49,10 +49,16 @@ public:
     quint64 rulesHolding(QStringView word, Qt::CaseSensitivity caseSensitivity, std::optional<size_t> &hash) const;
 
 private:
+    // 24 bytes rather than a view and a full hash: the tables of all the
+    // lists of a definition and its includes add up to megabytes.
     struct Slot {
-        QStringView word;
-        size_t hash = 0;
+        const char16_t *units = nullptr;
+        quint32 size = 0;
+        // The low half of the word's hash, which also picks its bucket.
+        quint32 hash = 0;
         quint64 rules = 0;
+
+        QStringView word() const { return QStringView(units, size); }
     };
     struct Table {
         std::vector<Slot> entries;
@@ -104,6 +110,8 @@ private:
     QString m_name;
     // Holds the text of the words read from the file.
     QString m_buffer;
+    // Hold the text of the words copied from other definitions' lists.
+    QStringList m_includedBuffers;
     QStringList m_keywords;
     QStringList m_includes;
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;

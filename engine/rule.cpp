@@ -74,7 +74,7 @@ static std::shared_ptr<Rule> createRule(DefinitionData &definition, const RuleDa
     case T::HlCStringChar:
         return std::make_shared<HlCStringChar>();
     case T::IncludeRules:
-        return std::make_shared<IncludeRules>(rule.includedContext, rule.includeAttrib);
+        return std::make_shared<IncludeRules>(rule.includedContext.toString(), rule.includeAttrib);
     case T::Int:
         return std::make_shared<Int>(ruleDelimiters(definition, rule));
     case T::Keyword:
@@ -85,8 +85,8 @@ static std::shared_ptr<Rule> createRule(DefinitionData &definition, const RuleDa
         return std::make_shared<RangeDetect>(rule.character, rule.character1);
     case T::RegExpr:
         if (rule.dynamic)
-            return std::make_shared<DynamicRegExpr>(rule.string, rule.caseSensitivity, rule.minimal);
-        return std::make_shared<RegExpr>(rule.string, rule.caseSensitivity, rule.minimal);
+            return std::make_shared<DynamicRegExpr>(rule.string.toString(), rule.caseSensitivity, rule.minimal);
+        return std::make_shared<RegExpr>(rule.string.toString(), rule.caseSensitivity, rule.minimal);
     case T::StringDetect:
         if (rule.dynamic)
             return std::make_shared<DynamicStringDetect>(rule.string, rule.caseSensitivity);

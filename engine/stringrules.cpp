@@ -32,8 +32,8 @@ RuleMatch matchString(QStringView text, int offset, QStringView string, Qt::Case
 }
 }
 
-StringDetect::StringDetect(const QString &string, Qt::CaseSensitivity caseSensitivity)
-    : m_string(string)
+StringDetect::StringDetect(QStringView string, Qt::CaseSensitivity caseSensitivity)
+    : m_string(string.toString())
     , m_caseSensitivity(caseSensitivity)
 {
     if (!string.isEmpty())
@@ -45,8 +45,8 @@ RuleMatch StringDetect::matchAt(QStringView text, int offset, const QStringList 
     return matchString(text, offset, m_string, m_caseSensitivity);
 }
 
-DynamicStringDetect::DynamicStringDetect(const QString &string, Qt::CaseSensitivity caseSensitivity)
-    : m_string(string)
+DynamicStringDetect::DynamicStringDetect(QStringView string, Qt::CaseSensitivity caseSensitivity)
+    : m_string(string.toString())
     , m_caseSensitivity(caseSensitivity)
 {
     m_dynamic = true;
@@ -57,9 +57,9 @@ RuleMatch DynamicStringDetect::matchAt(QStringView text, int offset, const QStri
     return matchString(text, offset, substituteCaptures(m_string, captures, false), m_caseSensitivity);
 }
 
-WordDetect::WordDetect(const DelimiterSet &delimiters, const QString &word, Qt::CaseSensitivity caseSensitivity)
+WordDetect::WordDetect(const DelimiterSet &delimiters, QStringView word, Qt::CaseSensitivity caseSensitivity)
     : m_delimiters(delimiters)
-    , m_word(word)
+    , m_word(word.toString())
     , m_caseSensitivity(caseSensitivity)
 {
     if (!word.isEmpty())

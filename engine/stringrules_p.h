@@ -8,7 +8,7 @@ namespace Velloram
 class StringDetect final : public Rule
 {
 public:
-    StringDetect(const QString &string, Qt::CaseSensitivity caseSensitivity);
+    StringDetect(QStringView string, Qt::CaseSensitivity caseSensitivity);
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 
 private:
@@ -20,7 +20,7 @@ private:
 class DynamicStringDetect final : public Rule
 {
 public:
-    DynamicStringDetect(const QString &string, Qt::CaseSensitivity caseSensitivity);
+    DynamicStringDetect(QStringView string, Qt::CaseSensitivity caseSensitivity);
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 
 private:
@@ -31,7 +31,7 @@ private:
 class WordDetect final : public Rule
 {
 public:
-    WordDetect(const DelimiterSet &delimiters, const QString &word, Qt::CaseSensitivity caseSensitivity);
+    WordDetect(const DelimiterSet &delimiters, QStringView word, Qt::CaseSensitivity caseSensitivity);
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 
 private:

@@ -42,7 +42,7 @@ RuleData rule(Type type)
     return r;
 }
 
-RuleData withString(Type type, const QString &text, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+RuleData withString(Type type, QStringView text, Qt::CaseSensitivity cs = Qt::CaseSensitive)
 {
     RuleData r = rule(type);
     r.string = text;
