@@ -113,7 +113,8 @@ void resolveContexts(DefinitionData &definition)
         }
     }
 
-    definition.loadedContexts.clear();
+    // Not clear(): on the copy still shared with records, that would allocate a new buffer of the same size.
+    definition.loadedContexts = QList<ContextData>();
 
     for (Context &context : definition.contexts) {
         expandIncludes(context, definition);
