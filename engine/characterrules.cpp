@@ -80,7 +80,7 @@ DetectChar::DetectChar(QChar character, bool dynamic)
 {
     m_dynamic = dynamic;
     if (dynamic)
-        m_captureIndex = character.digitValue() - 1;
+        m_captureIndex = qint8(character.digitValue() - 1);
     else
         setStartChar(character);
 }

@@ -28,7 +28,8 @@ public:
 
 private:
     QChar m_char;
-    int m_captureIndex = -1;
+    // Digits name captures 1 to 9: a small index keeps the rule small.
+    qint8 m_captureIndex = -1;
 };
 
 class Detect2Chars final : public Rule

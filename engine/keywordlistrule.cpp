@@ -8,9 +8,9 @@
 namespace Velloram
 {
 KeywordListRule::KeywordListRule(const DelimiterSet &delimiters, const KeywordList *keywordList, Qt::CaseSensitivity caseSensitivity)
-    : m_delimiters(delimiters)
+    : m_caseSensitivity(caseSensitivity)
+    , m_delimiters(delimiters)
     , m_keywordList(keywordList)
-    , m_caseSensitivity(caseSensitivity)
 {
     m_reportsSkipOffset = true;
     setStartChars([this](QChar c) { return !m_delimiters.contains(c); }, true);

@@ -68,8 +68,8 @@ private:
     void scanWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex &index, int wordClass) const;
     void lookUp(QStringView text, int offset, WordAtOffset &word) const;
 
+    Qt::CaseSensitivity m_caseSensitivity;
     DelimiterSet m_delimiters;
     const KeywordList *m_keywordList;
-    Qt::CaseSensitivity m_caseSensitivity;
 };
 }

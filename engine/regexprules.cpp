@@ -58,8 +58,19 @@ RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int 
     return RuleMatch(end, std::move(captures));
 }
 
+struct RegExpr::Analysis {
+    // What the pattern's tree tells; first, as a search reads it.
+    PatternFacts facts;
+    QRegularExpression regexp;
+    // Until prepared; the matcher is made from it.
+    std::unique_ptr<PatternNode> tree;
+    int asciiUndecided = 0;
+};
+
 RegExpr::RegExpr(const QString &pattern, Qt::CaseSensitivity caseSensitivity, bool minimal)
-    : m_regexp(pattern, creationOptions(caseSensitivity, minimal))
+    : m_caseInsensitive(caseSensitivity == Qt::CaseInsensitive)
+    , m_minimal(minimal)
+    , m_pattern(pattern)
 {
     m_reportsSkipOffset = true;
 }
@@ -68,64 +79,69 @@ RegExpr::~RegExpr() = default;
 
 void RegExpr::analyse() const
 {
-    if (m_analysed)
+    if (m_analysis)
         return;
-    m_analysed = true;
-    const QRegularExpression::PatternOptions options = m_regexp.patternOptions();
-    const bool caseInsensitive = options.testFlag(QRegularExpression::CaseInsensitiveOption);
-    m_tree = parsePattern(m_regexp.pattern(), caseInsensitive, options.testFlag(QRegularExpression::InvertedGreedinessOption), &m_certainlyValid);
-    m_facts = analysePattern(m_tree.get(), caseInsensitive);
-    m_matchesIndependentOfSearchStart = m_tree && !m_tree->contains(PatternNode::Kind::SearchStart);
+    m_analysis = std::make_unique<Analysis>();
+    Analysis &a = *m_analysis;
+    a.regexp = QRegularExpression(m_pattern, creationOptions(m_caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, m_minimal));
+    bool certainlyValid = false;
+    a.tree = parsePattern(m_pattern, m_caseInsensitive, m_minimal, &certainlyValid);
+    m_certainlyValid = certainlyValid;
+    a.facts = analysePattern(a.tree.get(), m_caseInsensitive);
+    m_matchesIndependentOfSearchStart = a.tree && !a.tree->contains(PatternNode::Kind::SearchStart);
     // Only of an expression sure to be valid: the others learn it when first tried.
-    m_failsWhereNoFirst = m_certainlyValid && m_facts.firstKnown && m_tree->beginsWith(PatternNode::Kind::SearchStart);
+    m_failsWhereNoFirst = m_certainlyValid && a.facts.firstKnown && a.tree->beginsWith(PatternNode::Kind::SearchStart);
 }
 
 void RegExpr::prepareDispatch() const
 {
     analyse();
+    const PatternFacts &facts = m_analysis->facts;
     // Only for an expression sure to be valid: the others learn it when first tried.
-    if (m_certainlyValid && m_facts.startKnown)
-        setSearchStart(m_facts.start.ascii, m_facts.start.nonAscii);
+    if (m_certainlyValid && facts.startKnown)
+        setSearchStart(facts.start.ascii, facts.start.nonAscii);
 }
 
 RuleShortcut RegExpr::shortcutAt(char16_t u) const
 {
-    return m_failsWhereNoFirst && !m_facts.start.ascii[u] ? RuleShortcut::Fails : RuleShortcut::None;
+    return m_failsWhereNoFirst && !m_analysis->facts.start.ascii[u] ? RuleShortcut::Fails : RuleShortcut::None;
 }
 
 void RegExpr::prepare() const
 {
     m_prepared = true;
     analyse();
-    const std::unique_ptr<PatternNode> tree = std::move(m_tree);
-    const QRegularExpression::PatternOptions options = m_regexp.patternOptions();
+    Analysis &a = *m_analysis;
+    const std::unique_ptr<PatternNode> tree = std::move(a.tree);
+    QRegularExpression &regexp = a.regexp;
+    const QRegularExpression::PatternOptions options = regexp.patternOptions();
     // Compiling an expression only to learn that it is valid costs more than
     // highlighting a short line; its tree tells for most expressions.
-    bool valid = m_certainlyValid || m_regexp.isValid();
+    bool valid = m_certainlyValid || regexp.isValid();
     // Back-references need their groups to capture.
     if (targetNeedsCaptures(*this) || !valid) {
-        m_regexp.setPatternOptions(options & ~QRegularExpression::DontCaptureOption);
-        valid = valid || m_regexp.isValid();
+        regexp.setPatternOptions(options & ~QRegularExpression::DontCaptureOption);
+        valid = valid || regexp.isValid();
     }
     if (!valid) {
-        m_facts = PatternFacts();
-        qCDebug(Log) << "Invalid regexp:" << m_regexp.pattern();
+        a.facts = PatternFacts();
+        qCDebug(Log) << "Invalid regexp:" << regexp.pattern();
         return;
     }
-    if (m_facts.startKnown)
-        setSearchStart(m_facts.start.ascii, m_facts.start.nonAscii);
+    if (a.facts.startKnown)
+        setSearchStart(a.facts.start.ascii, a.facts.start.nonAscii);
     // Captures for the target context come only from the full engine. A
     // rule without a target drops them: groups that capture only for the
     // expression's own back-references are matched here as well.
-    if (tree && (m_regexp.patternOptions().testFlag(QRegularExpression::DontCaptureOption) || !context().target()))
-        m_asciiMatcher = AsciiMatcher::create(std::move(*tree), m_facts.startKnown ? &m_facts.start : nullptr);
+    if (tree && (regexp.patternOptions().testFlag(QRegularExpression::DontCaptureOption) || !context().target()))
+        m_asciiMatcher = AsciiMatcher::create(std::move(*tree), a.facts.startKnown ? &a.facts.start : nullptr);
     updateNeedleScan();
 }
 
 void RegExpr::updateNeedleScan() const
 {
     // A matcher with one position to try learns as fast that nothing matches.
-    m_scansNeedles = !m_facts.needles.empty() && !(m_asciiMatcher && m_asciiMatcher->triesOnePosition());
+    m_scansNeedles = !m_analysis->facts.needles.empty() && !(m_asciiMatcher && m_asciiMatcher->triesOnePosition());
 }
 
 RuleMatch RegExpr::matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const
@@ -143,7 +159,7 @@ RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, Com
         prepare();
     // Most expressions find nothing on most lines; a scan for what every match
     // must contain is far cheaper than running the matcher to learn that.
-    if (m_scansNeedles && !needlesPresent(m_facts, text, offset))
+    if (m_scansNeedles && !needlesPresent(m_analysis->facts, text, offset))
         return RuleMatch(offset, -1);
     if (m_asciiMatcher) {
         ++m_asciiSearches;
@@ -157,10 +173,10 @@ RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, Com
         case AsciiMatcher::Outcome::Undecided:
             noteUndecided(start == offset);
             // Without \G a search from a later start finds the same later matches.
-            return searchPattern(m_regexp, text, offset, start);
+            return searchPattern(m_analysis->regexp, text, offset, start);
         }
     }
-    return searchPattern(m_regexp, text, offset, offset);
+    return searchPattern(m_analysis->regexp, text, offset, offset);
 }
 
 void RegExpr::noteUndecided(bool atOffset) const
@@ -172,18 +188,19 @@ void RegExpr::noteUndecided(bool atOffset) const
     // than half of Sample after some progress, leave it to the engine from
     // then on; a search at the offset counts twice.
     constexpr int Sample = 256;
-    m_asciiUndecided += atOffset ? 2 : 1;
-    if (m_asciiUndecided * 2 > Sample && m_asciiSearches >= Sample) {
+    Analysis &a = *m_analysis;
+    a.asciiUndecided += atOffset ? 2 : 1;
+    if (a.asciiUndecided * 2 > Sample && m_asciiSearches >= Sample) {
         m_asciiMatcher.reset();
         updateNeedleScan();
     } else if (m_asciiSearches >= Sample) {
-        m_asciiSearches = m_asciiUndecided = 0;
+        m_asciiSearches = a.asciiUndecided = 0;
     }
 }
 
 DynamicRegExpr::DynamicRegExpr(const QString &pattern, Qt::CaseSensitivity caseSensitivity, bool minimal)
-    : m_pattern(pattern)
-    , m_options(creationOptions(caseSensitivity, minimal))
+    : m_options(creationOptions(caseSensitivity, minimal))
+    , m_pattern(pattern)
 {
     m_reportsSkipOffset = true;
     m_dynamic = true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "patternfacts_p.h"
 #include "rule_p.h"
 
 #include <QRegularExpression>
@@ -12,7 +11,9 @@ class AsciiMatcher;
 
 // Expressions are prepared on their first attempt, when every context is
 // resolved: capture groups stay enabled only if the target context needs them.
-class RegExpr final : public Rule
+// Most expressions of a loaded definition are never tried: what analysis and
+// matching need is allocated on the first analysis.
+class RegExpr final : public SearchingRule
 {
 public:
     RegExpr(const QString &pattern, Qt::CaseSensitivity caseSensitivity, bool minimal);
@@ -22,6 +23,8 @@ public:
     RuleShortcut shortcutAt(char16_t u) const override;
 
 private:
+    struct Analysis;
+
     // Reads the pattern's tree and what it tells; compiles nothing.
     void analyse() const;
     void prepare() const;
@@ -29,22 +32,22 @@ private:
     void updateNeedleScan() const;
     RuleMatch search(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const;
 
-    mutable QRegularExpression m_regexp;
-    mutable bool m_analysed = false;
-    mutable bool m_certainlyValid = false;
-    mutable std::unique_ptr<PatternNode> m_tree;
-    mutable bool m_matchesIndependentOfSearchStart = false;
-    // A search tries the search start only, and fails where the unit there
-    // cannot start a match.
-    mutable bool m_failsWhereNoFirst = false;
+    // What a search reads comes first and whole; the rest is read only
+    // when the rule is analysed or prepared.
     mutable bool m_prepared = false;
-    // What the pattern's tree tells, and the matcher made from it.
-    mutable PatternFacts m_facts;
-    mutable std::unique_ptr<AsciiMatcher> m_asciiMatcher;
     // Whether a search starts with the scan for the needles.
     mutable bool m_scansNeedles = false;
+    mutable bool m_matchesIndependentOfSearchStart = false;
+    bool m_caseInsensitive : 1;
+    bool m_minimal : 1;
+    mutable bool m_certainlyValid : 1 = false;
+    // A search tries the search start only, and fails where the unit there
+    // cannot start a match.
+    mutable bool m_failsWhereNoFirst : 1 = false;
     mutable int m_asciiSearches = 0;
-    mutable int m_asciiUndecided = 0;
+    QString m_pattern;
+    mutable std::unique_ptr<AsciiMatcher> m_asciiMatcher;
+    mutable std::unique_ptr<Analysis> m_analysis;
 };
 
 // The pattern holds %1 ... %n placeholders, replaced by the escaped captures.
@@ -59,12 +62,12 @@ private:
     void prepare() const;
     void substitute(const QStringList &captures) const;
 
-    QString m_pattern;
-    mutable QRegularExpression::PatternOptions m_options;
     mutable bool m_prepared = false;
     // The lines of a block repeat the captures that opened it: the pattern
     // they give, and its matcher, serve until the captures change.
     mutable bool m_substituted = false;
+    mutable QRegularExpression::PatternOptions m_options;
+    QString m_pattern;
     mutable QStringList m_lastCaptures;
     mutable QString m_lastPattern;
     mutable std::unique_ptr<AsciiMatcher> m_lastMatcher;

@@ -151,8 +151,8 @@ bool Rule::loadCommon(DefinitionData &definition, const RuleData &rule, QStringV
 }
 
 IncludeRules::IncludeRules(const QString &contextName, bool includeAttribute)
-    : m_contextName(contextName)
-    , m_includeAttribute(includeAttribute)
+    : m_includeAttribute(includeAttribute)
+    , m_contextName(contextName)
 {
 }
 

@@ -99,22 +99,10 @@ public:
     // True when a search from an offset holding c would find nothing that a
     // search from a later offset does not find as well: the loop need not
     // call the rule there. Known only for prepared, valid expressions.
-    bool searchesPast(QChar c) const
-    {
-        if (!m_hasSearchStart)
-            return false;
-        const char16_t u = c.unicode();
-        return u < 128 ? !m_searchStart[u] : !m_searchStartsNonAscii;
-    }
+    bool searchesPast(QChar c) const;
 
 protected:
     Rule() { m_startChars.set(); }
-    void setSearchStart(const std::bitset<128> &ascii, bool nonAscii) const
-    {
-        m_searchStart = ascii;
-        m_searchStartsNonAscii = nonAscii;
-        m_hasSearchStart = true;
-    }
     // The rule matches only where the text starts with c (under cs).
     void setStartChar(QChar c, Qt::CaseSensitivity cs = Qt::CaseSensitive);
     // The rule matches only at ASCII characters for which ascii holds, or at any non-ASCII one if nonAscii.
@@ -129,8 +117,11 @@ protected:
         m_startsNonAscii = nonAscii;
     }
 
+    // Widest members first and the flags last, so that a derived rule's
+    // small members fill the space after them.
     Format m_attributeFormat;
     ContextChange m_context;
+    std::bitset<128> m_startChars;
     int m_column = -1;
     FoldingRegion m_beginRegion;
     FoldingRegion m_endRegion;
@@ -141,15 +132,40 @@ protected:
     bool m_dynamic = false;
     bool m_plain = false;
     bool m_startsNonAscii = true;
+    // Set only by a SearchingRule, which holds the set.
     mutable bool m_hasSearchStart = false;
-    mutable bool m_searchStartsNonAscii = true;
-    std::bitset<128> m_startChars;
-    mutable std::bitset<128> m_searchStart;
 
 private:
     // Loads the common fields from the record; false when the rule must be dropped.
     bool loadCommon(DefinitionData &definition, const RuleData &rule, QStringView contextName);
 };
+
+// A rule that may learn which units a search can pass over; only rules that
+// search carry the set.
+class SearchingRule : public Rule
+{
+protected:
+    void setSearchStart(const std::bitset<128> &ascii, bool nonAscii) const
+    {
+        m_searchStart = ascii;
+        m_searchStartsNonAscii = nonAscii;
+        m_hasSearchStart = true;
+    }
+
+private:
+    friend class Rule;
+    mutable bool m_searchStartsNonAscii = true;
+    mutable std::bitset<128> m_searchStart;
+};
+
+inline bool Rule::searchesPast(QChar c) const
+{
+    if (!m_hasSearchStart)
+        return false;
+    const SearchingRule &self = static_cast<const SearchingRule &>(*this);
+    const char16_t u = c.unicode();
+    return u < 128 ? !self.m_searchStart[u] : !self.m_searchStartsNonAscii;
+}
 
 class IncludeRules final : public Rule
 {
@@ -161,8 +177,8 @@ public:
     bool includeAttribute() const { return m_includeAttribute; }
 
 private:
-    QString m_contextName;
     bool m_includeAttribute;
+    QString m_contextName;
 };
 
 // Replaces %1 ... %n by the captures (counting down, so %12 wins over %1);

@@ -33,8 +33,8 @@ RuleMatch matchString(QStringView text, int offset, QStringView string, Qt::Case
 }
 
 StringDetect::StringDetect(QStringView string, Qt::CaseSensitivity caseSensitivity)
-    : m_string(string.toString())
-    , m_caseSensitivity(caseSensitivity)
+    : m_caseSensitivity(caseSensitivity)
+    , m_string(string.toString())
 {
     if (!string.isEmpty())
         setStartChar(string.front(), caseSensitivity);
@@ -46,8 +46,8 @@ RuleMatch StringDetect::matchAt(QStringView text, int offset, const QStringList 
 }
 
 DynamicStringDetect::DynamicStringDetect(QStringView string, Qt::CaseSensitivity caseSensitivity)
-    : m_string(string.toString())
-    , m_caseSensitivity(caseSensitivity)
+    : m_caseSensitivity(caseSensitivity)
+    , m_string(string.toString())
 {
     m_dynamic = true;
 }
@@ -58,9 +58,9 @@ RuleMatch DynamicStringDetect::matchAt(QStringView text, int offset, const QStri
 }
 
 WordDetect::WordDetect(const DelimiterSet &delimiters, QStringView word, Qt::CaseSensitivity caseSensitivity)
-    : m_delimiters(delimiters)
+    : m_caseSensitivity(caseSensitivity)
+    , m_delimiters(delimiters)
     , m_word(word.toString())
-    , m_caseSensitivity(caseSensitivity)
 {
     if (!word.isEmpty())
         setStartChar(word.front(), caseSensitivity);

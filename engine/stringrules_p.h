@@ -12,8 +12,8 @@ public:
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 
 private:
-    QString m_string;
     Qt::CaseSensitivity m_caseSensitivity;
+    QString m_string;
 };
 
 // The string holds %1 ... %n placeholders for the captures, inserted verbatim.
@@ -24,8 +24,8 @@ public:
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 
 private:
-    QString m_string;
     Qt::CaseSensitivity m_caseSensitivity;
+    QString m_string;
 };
 
 class WordDetect final : public Rule
@@ -35,9 +35,9 @@ public:
     RuleMatch matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const override;
 
 private:
+    Qt::CaseSensitivity m_caseSensitivity;
     DelimiterSet m_delimiters;
     QString m_word;
-    Qt::CaseSensitivity m_caseSensitivity;
 };
 
 class Int final : public Rule
