@@ -39,7 +39,7 @@ public:
     // pushed, or more pushed than a slot holds).
     Transition *transitionSlot(const WorkingState &ws);
     static bool isTransition(const Transition &slot, const WorkingState &ws);
-    static constexpr int TransitionBits = 6;
+    static constexpr int TransitionBits = 8;
     std::array<Transition, 1 << TransitionBits> m_transitions;
 };
 }
