@@ -4,13 +4,12 @@
 #include <QtAlgorithms>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace Velloram
 {
@@ -20,21 +19,18 @@ using TokenType = QXmlStreamReader::TokenType;
 
 // Character classes of ASCII, looked up once per character.
 enum CharClass : quint8 {
-    Space = 1,
-    NameStart = 2,
-    NameChar = 4,
+    NameStart = 1,
+    NameChar = 2,
     // Ends a run of attribute text taken as written (besides the quote).
-    AttributeStop = 8,
+    AttributeStop = 4,
     // Ends a run of character data taken as written.
-    TextStop = 16,
+    TextStop = 8,
 };
 
 constexpr std::array<quint8, 128> charClasses = [] {
     std::array<quint8, 128> table{};
     for (int c = 0; c < 128; ++c) {
         quint8 bits = 0;
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            bits |= Space;
         // Names are read here only when they are plain ASCII without a namespace
         // prefix; anything else is left to QXmlStreamReader.
         const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -58,7 +54,16 @@ inline bool hasClass(char16_t c, quint8 bits)
 
 inline bool isSpace(char16_t c)
 {
-    return hasClass(c, Space);
+    // One compare and one bit test: the table costs more for the commonest check.
+    constexpr quint64 spaces = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+    return c <= u' ' && ((spaces >> c) & 1);
+}
+
+// text == literal, with the literal's length known when compiling.
+template<std::size_t N>
+inline bool isText(QStringView text, const char16_t (&literal)[N])
+{
+    return text.size() == qsizetype(N - 1) && std::equal(literal, literal + N - 1, text.utf16());
 }
 
 inline bool isNameStart(char16_t c)
@@ -87,33 +92,55 @@ inline __m128i unitsEqual(__m128i units, char16_t c)
     return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c)));
 }
 
-// i moved on to the first unit at or after it for which stops(units) holds, or to
-// the last block of fewer than eight units; the caller finishes the scan unit by unit.
+// i moved on to the first unit at or after it for which stops(units) holds, and
+// true; or to the last block of fewer than eight units, and false, for the caller
+// to finish the scan unit by unit.
 template<typename Stops>
-inline void skipBlocks(const QChar *s, qsizetype n, qsizetype &i, Stops stops)
+inline bool skipBlocks(const QChar *s, qsizetype n, qsizetype &i, Stops stops)
 {
     while (i + 8 <= n) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
         const int mask = _mm_movemask_epi8(stops(units));
         if (mask) {
             i += qCountTrailingZeroBits(quint32(mask)) / 2;
-            return;
+            return true;
         }
         i += 8;
     }
+    return false;
 }
 #endif
+
+// Whether the size units at a and b are the same, compared four at a time.
+inline bool sameUnits(const QChar *a, const QChar *b, qsizetype size)
+{
+    qsizetype k = 0;
+    for (; k + 4 <= size; k += 4) {
+        quint64 x, y;
+        std::memcpy(&x, a + k, sizeof x);
+        std::memcpy(&y, b + k, sizeof y);
+        if (x != y)
+            return false;
+    }
+    for (; k < size; ++k) {
+        if (a[k] != b[k])
+            return false;
+    }
+    return true;
+}
 
 inline qsizetype nameEnd(const QChar *s, qsizetype n, qsizetype k)
 {
 #ifdef __SSE2__
-    skipBlocks(s, n, k, [](__m128i units) {
-        // Letters are the units that fall in a..z once 0x20 is set.
+    if (skipBlocks(s, n, k, [](__m128i units) {
+        // Letters are the units that fall in a..z once 0x20 is set; '-', '.'
+        // and the digits are 0x2D..0x39 but for '/'.
         const __m128i lowered = _mm_or_si128(units, _mm_set1_epi16(0x20));
-        const __m128i nameChars = _mm_or_si128(_mm_or_si128(unitsInRange(lowered, u'a', u'z'), unitsInRange(units, u'0', u'9')),
-                                               _mm_or_si128(unitsEqual(units, u'_'), unitsInRange(units, u'-', u'.')));
-        return _mm_andnot_si128(nameChars, _mm_set1_epi16(-1));
-    });
+        const __m128i dashToNine = _mm_andnot_si128(unitsEqual(units, u'/'), unitsInRange(units, u'-', u'9'));
+        const __m128i nameChars = _mm_or_si128(_mm_or_si128(unitsInRange(lowered, u'a', u'z'), dashToNine), unitsEqual(units, u'_'));
+        return _mm_cmpeq_epi16(nameChars, _mm_setzero_si128());
+    }))
+        return k;
 #endif
     while (k < n && isNameChar(s[k].unicode()))
         ++k;
@@ -123,10 +150,11 @@ inline qsizetype nameEnd(const QChar *s, qsizetype n, qsizetype k)
 inline qsizetype attributeRunEnd(const QChar *s, qsizetype n, qsizetype i, char16_t quote)
 {
 #ifdef __SSE2__
-    skipBlocks(s, n, i, [quote](__m128i units) {
+    if (skipBlocks(s, n, i, [quote](__m128i units) {
         const __m128i outside = _mm_or_si128(unitsInRange(units, 0, 0x1F), unitsInRange(units, 0xD800, 0xFFFF));
         return _mm_or_si128(outside, _mm_or_si128(unitsEqual(units, quote), _mm_or_si128(unitsEqual(units, u'<'), unitsEqual(units, u'&'))));
-    });
+    }))
+        return i;
 #endif
     while (i < n) {
         const char16_t c = s[i].unicode();
@@ -141,11 +169,12 @@ inline qsizetype attributeRunEnd(const QChar *s, qsizetype n, qsizetype i, char1
 inline qsizetype commentRunEnd(const QChar *s, qsizetype n, qsizetype i)
 {
 #ifdef __SSE2__
-    skipBlocks(s, n, i, [](__m128i units) {
+    if (skipBlocks(s, n, i, [](__m128i units) {
         const __m128i allowed = _mm_or_si128(_mm_or_si128(unitsEqual(units, u'\t'), unitsEqual(units, u'\n')), unitsEqual(units, u'\r'));
         const __m128i control = _mm_andnot_si128(allowed, unitsInRange(units, 0, 0x1F));
         return _mm_or_si128(_mm_or_si128(control, unitsEqual(units, u'-')), unitsInRange(units, 0xD800, 0xFFFF));
-    });
+    }))
+        return i;
 #endif
     while (i < n) {
         const char16_t c = s[i].unicode();
@@ -159,12 +188,13 @@ inline qsizetype commentRunEnd(const QChar *s, qsizetype n, qsizetype i)
 inline qsizetype textRunEnd(const QChar *s, qsizetype n, qsizetype i)
 {
 #ifdef __SSE2__
-    skipBlocks(s, n, i, [](__m128i units) {
+    if (skipBlocks(s, n, i, [](__m128i units) {
         const __m128i tabOrFeed = _mm_or_si128(unitsEqual(units, u'\t'), unitsEqual(units, u'\n'));
         const __m128i control = _mm_andnot_si128(tabOrFeed, unitsInRange(units, 0, 0x1F));
         const __m128i markup = _mm_or_si128(unitsEqual(units, u'<'), _mm_or_si128(unitsEqual(units, u'&'), unitsEqual(units, u'>')));
         return _mm_or_si128(_mm_or_si128(control, markup), unitsInRange(units, 0xD800, 0xFFFF));
-    });
+    }))
+        return i;
 #endif
     while (i < n) {
         const char16_t c = s[i].unicode();
@@ -172,6 +202,22 @@ inline qsizetype textRunEnd(const QChar *s, qsizetype n, qsizetype i)
             break;
         ++i;
     }
+    return i;
+}
+
+// Up to the first unit that is no space, tab or line feed: the text between
+// the tags of a definition is mostly such white space.
+inline qsizetype spaceRunEnd(const QChar *s, qsizetype n, qsizetype i)
+{
+#ifdef __SSE2__
+    if (skipBlocks(s, n, i, [](__m128i units) {
+        const __m128i spaces = _mm_or_si128(unitsEqual(units, u' '), _mm_or_si128(unitsEqual(units, u'\n'), unitsEqual(units, u'\t')));
+        return _mm_andnot_si128(spaces, _mm_set1_epi16(-1));
+    }))
+        return i;
+#endif
+    while (i < n && (s[i] == u' ' || s[i] == u'\n' || s[i] == u'\t'))
+        ++i;
     return i;
 }
 
@@ -239,12 +285,15 @@ bool XmlReader::preRead()
         m_tokenCount = m_tokenCapacity = 0;
         m_attributes.clear();
         m_storage.clear();
+        m_free = m_freeEnd = nullptr;
         return false;
     };
 
-    // Definition files hold a token every 20 characters or so, an attribute every 45.
+    // Definition files hold a token every 13 characters or so (the densest one
+    // every 10), an attribute every 45. Room the reader does not fill is never
+    // touched, while growing copies the tokens into fresh memory.
     Spare *kept = spare();
-    m_tokenCapacity = n / 16 + 8;
+    m_tokenCapacity = n / 8 + 8;
     if (kept && kept->tokenCapacity >= m_tokenCapacity) {
         m_tokens = std::move(kept->tokens);
         m_tokenCapacity = std::exchange(kept->tokenCapacity, 0);
@@ -474,76 +523,83 @@ bool XmlReader::parseElement(qsizetype &i, std::vector<QStringView> &open)
     auto name = [&](qsizetype &k) {
         const qsizetype start = k;
         k = nameEnd(s, n, k);
-        return QStringView(m_text).sliced(start, k - start);
+        return QStringView(s + start, k - start);
+    };
+    auto skipSpaces = [&](qsizetype &k) {
+        while (k < n && isSpace(s[k].unicode()))
+            ++k;
     };
 
     while (true) {
         // i is at a '<' inside the root element, or at the root's own start tag.
         if (i + 1 >= n)
             return false;
-        if (s[i + 1] == u'/') {
+        const char16_t next = s[i + 1].unicode();
+        if (next == u'/') {
+            // Only the name of the open element may follow: compared as a
+            // whole, with no scan for where the name ends.
+            if (open.empty())
+                return false;
+            const QStringView opened = open.back();
             qsizetype k = i + 2;
-            const QStringView closing = name(k);
-            while (k < n && isSpace(s[k].unicode()))
-                ++k;
-            if (open.empty() || !sameText(closing, open.back()) || k >= n || s[k] != u'>')
+            if (k + opened.size() > n || !sameUnits(s + k, opened.constData(), opened.size()))
+                return false;
+            const QStringView closing(s + k, opened.size());
+            k += opened.size();
+            skipSpaces(k);
+            if (k >= n || s[k] != u'>')
                 return false;
             i = k + 1;
             addToken(QXmlStreamReader::EndElement, closing, 0, 0, i);
             open.pop_back();
             if (open.empty())
                 return true;
-        } else if (s[i + 1] == u'!') {
-            const QStringView rest = QStringView(m_text).sliced(i);
-            if (rest.startsWith(u"<!--")) {
-                if (!skipComment(i))
-                    return false;
-            } else if (rest.startsWith(u"<![CDATA[")) {
-                if (!parseCData(i))
-                    return false;
-            } else {
-                return false;
-            }
-        } else if (isNameStart(s[i + 1].unicode())) {
+        } else if (isNameStart(next)) {
             qsizetype k = i + 1;
             const QStringView element = name(k);
             const auto firstAttribute = quint32(m_attributes.size());
             bool empty = false;
             while (true) {
-                bool spaced = false;
-                while (k < n && isSpace(s[k].unicode())) {
-                    ++k;
-                    spaced = true;
-                }
+                const qsizetype beforeSpaces = k;
+                skipSpaces(k);
                 if (k >= n)
                     return false;
-                if (s[k] == u'>') {
+                const char16_t c = s[k].unicode();
+                if (c == u'>') {
                     ++k;
                     break;
                 }
-                if (s[k] == u'/') {
+                if (c == u'/') {
                     if (k + 1 >= n || s[k + 1] != u'>')
                         return false;
                     k += 2;
                     empty = true;
                     break;
                 }
-                if (!spaced || !isNameStart(s[k].unicode()))
+                if (k == beforeSpaces || !isNameStart(c))
                     return false;
                 const QStringView attribute = name(k);
                 // Namespace declarations are no attributes to QXmlStreamReader.
-                if (attribute == "xmlns"_L1)
+                if (isText(attribute, u"xmlns"))
                     return false;
-                while (k < n && isSpace(s[k].unicode()))
-                    ++k;
+                skipSpaces(k);
                 if (k >= n || s[k] != u'=')
                     return false;
                 ++k;
-                while (k < n && isSpace(s[k].unicode()))
-                    ++k;
-                QStringView value;
-                if (!parseAttributeValue(k, value))
+                skipSpaces(k);
+                if (k >= n || (s[k] != u'"' && s[k] != u'\''))
                     return false;
+                // Most values are short and taken as written: the rest is out of line.
+                const char16_t quote = s[k].unicode();
+                const qsizetype valueStart = k + 1;
+                k = attributeRunEnd(s, n, valueStart, quote);
+                QStringView value;
+                if (k < n && s[k] == quote) {
+                    value = QStringView(s + valueStart, k - valueStart);
+                    ++k;
+                } else if (!parseAttributeValue(valueStart, k, quote, value)) {
+                    return false;
+                }
                 for (auto a = m_attributes.begin() + firstAttribute; a != m_attributes.end(); ++a) {
                     if (sameText(a->name, attribute))
                         return false;
@@ -559,84 +615,103 @@ bool XmlReader::parseElement(qsizetype &i, std::vector<QStringView> &open)
             } else {
                 open.push_back(element);
             }
+        } else if (next == u'!') {
+            const QStringView rest = QStringView(m_text).sliced(i);
+            if (rest.startsWith(u"<!--")) {
+                if (!skipComment(i))
+                    return false;
+            } else if (rest.startsWith(u"<![CDATA[")) {
+                if (!parseCData(i))
+                    return false;
+            } else {
+                return false;
+            }
         } else {
             return false;
         }
-        if (!parseText(i) || i >= n)
+
+        // Text up to the next '<': mostly the white space that indents the
+        // next tag, else a run without references or line ends, as written.
+        const qsizetype start = i;
+        i = spaceRunEnd(s, n, i);
+        if (i < n && s[i] != u'<')
+            i = textRunEnd(s, n, i);
+        if (i < n && s[i] != u'<') {
+            if (!parseText(start, i))
+                return false;
+        } else if (i > start) {
+            addToken(QXmlStreamReader::Characters, QStringView(s + start, i - start), 0, 0, i);
+        }
+        if (i >= n)
             return false;
     }
 }
 
-bool XmlReader::parseAttributeValue(qsizetype &i, QStringView &value)
+bool XmlReader::parseAttributeValue(qsizetype start, qsizetype &i, char16_t quote, QStringView &value)
 {
     const QChar *s = m_text.constData();
     const qsizetype n = m_text.size();
-    if (i >= n || (s[i] != u'"' && s[i] != u'\''))
+    // [start, i) is taken as written; the value differs from the text from i on.
+    if (i >= n || s[i] == u'<')
         return false;
-    const char16_t quote = s[i].unicode();
-    const qsizetype start = ++i;
-    // Stays empty while the value is the text as written.
-    QString normalized;
-    bool plain = true;
+    // References and line ends only shorten the value: room for all of it up front.
+    const qsizetype close = m_text.indexOf(QChar(quote), i);
+    if (close < 0)
+        return false;
+    QChar *const begin = storageFor(close - start);
+    QChar *out = std::copy(s + start, s + i, begin);
     while (true) {
-        // A run of characters taken as they are.
-        const qsizetype run = i;
-        i = attributeRunEnd(s, n, i, quote);
-        if (!plain)
-            normalized.append(s + run, i - run);
-        if (i >= n)
-            return false;
         const char16_t c = s[i].unicode();
-        if (c == quote)
-            break;
-        if (c == u'<')
-            return false;
-        if (plain) {
-            normalized = m_text.sliced(start, i - start);
-            plain = false;
-        }
         if (c == u'&') {
-            if (!parseReference(i, normalized))
+            if (!parseReference(i, out))
                 return false;
         } else if (c == u'\t' || c == u'\n' || c == u'\r') {
             // Line ends, then tabs and line feeds, become spaces.
-            normalized += u' ';
+            *out++ = u' ';
             i += c == u'\r' && i + 1 < n && s[i + 1] == u'\n' ? 2 : 1;
         } else {
             const int length = charLength(s, n, i);
             if (!length)
                 return false;
-            normalized.append(s + i, length);
+            out = std::copy(s + i, s + i + length, out);
             i += length;
         }
+        // A run of characters taken as they are.
+        const qsizetype run = i;
+        i = attributeRunEnd(s, n, i, quote);
+        out = std::copy(s + run, s + i, out);
+        if (i >= n || s[i] == u'<')
+            return false;
+        if (s[i] == quote)
+            break;
     }
-    if (plain) {
-        value = QStringView(m_text).sliced(start, i - start);
-    } else {
-        m_storage.push_back(std::move(normalized));
-        value = m_storage.back();
-    }
+    value = stored(begin, out);
     ++i;
     return true;
 }
 
-bool XmlReader::parseReference(qsizetype &i, QString &into) const
+bool XmlReader::parseReference(qsizetype &i, QChar *&out) const
 {
-    const qsizetype semicolon = m_text.indexOf(u';', i + 1);
-    if (semicolon < 0 || semicolon - i > 10)
+    // Names of references are short: a semicolon further on is none of theirs.
+    const QChar *s = m_text.constData();
+    const qsizetype limit = std::min(m_text.size(), i + 11);
+    qsizetype semicolon = i + 1;
+    while (semicolon < limit && s[semicolon] != u';')
+        ++semicolon;
+    if (semicolon >= limit)
         return false;
-    const QStringView name = QStringView(m_text).sliced(i + 1, semicolon - i - 1);
+    const QStringView name(s + i + 1, semicolon - i - 1);
     i = semicolon + 1;
-    if (name == "lt"_L1)
-        into += u'<';
-    else if (name == "gt"_L1)
-        into += u'>';
-    else if (name == "amp"_L1)
-        into += u'&';
-    else if (name == "quot"_L1)
-        into += u'"';
-    else if (name == "apos"_L1)
-        into += u'\'';
+    if (isText(name, u"lt"))
+        *out++ = u'<';
+    else if (isText(name, u"gt"))
+        *out++ = u'>';
+    else if (isText(name, u"amp"))
+        *out++ = u'&';
+    else if (isText(name, u"quot"))
+        *out++ = u'"';
+    else if (isText(name, u"apos"))
+        *out++ = u'\'';
     else if (name.size() >= 2 && name[0] == u'#') {
         const bool hex = name[1] == u'x';
         const QStringView digits = name.sliced(hex ? 2 : 1);
@@ -658,7 +733,8 @@ bool XmlReader::parseReference(qsizetype &i, QString &into) const
         }
         if (!isXmlChar(value))
             return false;
-        into += QStringView(QChar::fromUcs4(value));
+        const auto units = QChar::fromUcs4(value);
+        out = std::copy(units.begin(), units.end(), out);
     } else {
         // Other entities would have to be declared.
         return false;
@@ -666,49 +742,51 @@ bool XmlReader::parseReference(qsizetype &i, QString &into) const
     return true;
 }
 
-bool XmlReader::parseText(qsizetype &i)
+bool XmlReader::parseText(qsizetype start, qsizetype &i)
 {
     const QChar *s = m_text.constData();
     const qsizetype n = m_text.size();
-    const qsizetype start = i;
-    // Stays empty while the text is as written.
-    QString text;
-    bool plain = true;
-    while (true) {
-        const qsizetype run = i;
-        i = textRunEnd(s, n, i);
-        if (!plain)
-            text.append(s + run, i - run);
-        if (i >= n || s[i] == u'<')
-            break;
+    // [start, i) is text as written, i a unit that ends it or may change it.
+    auto endsCData = [&] { return i - start >= 2 && s[i - 1] == u']' && s[i - 2] == u']'; };
+    // '>' is text as written too, unless it ends "]]>".
+    while (i < n && s[i] == u'>') {
+        if (endsCData())
+            return false;
+        i = textRunEnd(s, n, i + 1);
+    }
+    if (i >= n || s[i] == u'<') {
+        addToken(QXmlStreamReader::Characters, QStringView(s + start, i - start), 0, 0, i);
+        return true;
+    }
+    // References and line ends only shorten the text: room for all of it up front.
+    const qsizetype next = m_text.indexOf(u'<', i);
+    QChar *const begin = storageFor((next < 0 ? n : next) - start);
+    QChar *out = std::copy(s + start, s + i, begin);
+    while (i < n && s[i] != u'<') {
         const char16_t c = s[i].unicode();
         if (c == u'>') {
-            if (i - start >= 2 && s[i - 1] == u']' && s[i - 2] == u']')
+            if (endsCData())
                 return false;
-            if (!plain)
-                text += u'>';
+            *out++ = u'>';
             ++i;
-            continue;
-        }
-        if (plain) {
-            text = m_text.sliced(start, i - start);
-            plain = false;
-        }
-        if (c == u'&') {
-            if (!parseReference(i, text))
+        } else if (c == u'&') {
+            if (!parseReference(i, out))
                 return false;
         } else if (c == u'\r') {
-            text += u'\n';
+            *out++ = u'\n';
             i += i + 1 < n && s[i + 1] == u'\n' ? 2 : 1;
         } else {
             const int length = charLength(s, n, i);
             if (!length)
                 return false;
-            text.append(s + i, length);
+            out = std::copy(s + i, s + i + length, out);
             i += length;
         }
+        const qsizetype run = i;
+        i = textRunEnd(s, n, i);
+        out = std::copy(s + run, s + i, out);
     }
-    addCharacters(start, i, plain ? nullptr : &text, i);
+    addToken(QXmlStreamReader::Characters, stored(begin, out), 0, 0, i);
     return true;
 }
 
@@ -773,16 +851,6 @@ qint64 XmlReader::lineAt(qsizetype offset) const
     return m_line;
 }
 
-QStringView XmlReader::name() const
-{
-    if (m_stream)
-        return m_stream->name();
-    const TokenType type = tokenType();
-    if (type != QXmlStreamReader::StartElement && type != QXmlStreamReader::EndElement)
-        return {};
-    return m_tokens[m_current].text;
-}
-
 QStringView XmlReader::text() const
 {
     if (m_stream)
@@ -790,16 +858,10 @@ QStringView XmlReader::text() const
     return tokenType() == QXmlStreamReader::Characters ? m_tokens[m_current].text : QStringView();
 }
 
-XmlReader::Attributes XmlReader::attributes() const
+XmlReader::Attributes XmlReader::streamedAttributes() const
 {
     Attributes result;
-    if (m_stream) {
-        result.m_streamed = m_stream->attributes();
-    } else if (tokenType() == QXmlStreamReader::StartElement) {
-        const Token &token = m_tokens[m_current];
-        result.m_begin = m_attributes.data() + token.firstAttribute;
-        result.m_end = result.m_begin + token.attributeCount;
-    }
+    result.m_streamed = m_stream->attributes();
     return result;
 }
 
@@ -819,7 +881,7 @@ QString XmlReader::readElementText()
             return result;
         default:
             // A child element: QXmlStreamReader reports "Expected character data." and stops.
-            m_failed = true;
+            m_type = QXmlStreamReader::Invalid;
             return result;
         }
     }
@@ -843,13 +905,18 @@ bool XmlReader::readNextStartElement()
 {
     if (m_stream)
         return m_stream->readNextStartElement();
-    while (readNext() != QXmlStreamReader::Invalid) {
-        if (isEndElement() || tokenType() == QXmlStreamReader::EndDocument)
-            return false;
-        if (isStartElement())
+    while (true) {
+        switch (readNext()) {
+        case QXmlStreamReader::StartElement:
             return true;
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::Invalid:
+            return false;
+        default:
+            break;
+        }
     }
-    return false;
 }
 
 void XmlReader::skipCurrentElement()
@@ -867,6 +934,17 @@ void XmlReader::skipCurrentElement()
         else if (tokenType() == QXmlStreamReader::EndDocument)
             return;
     }
+}
+
+QChar *XmlReader::storageFor(qsizetype size)
+{
+    if (m_freeEnd - m_free < size) {
+        // Chunks that never grow, so that views into them stay valid.
+        m_storage.emplace_back(std::max<qsizetype>(size, 1024), Qt::Uninitialized);
+        m_free = m_storage.back().data();
+        m_freeEnd = m_free + m_storage.back().size();
+    }
+    return m_free;
 }
 
 QStringView XmlReader::store(QString text)

@@ -105,33 +105,44 @@ public:
     {
         if (m_stream)
             return m_stream->readNext();
-        if (m_failed)
-            return QXmlStreamReader::Invalid;
+        if (m_type == QXmlStreamReader::Invalid)
+            return m_type;
         if (m_current + 1 < m_tokenCount)
             ++m_current;
-        return m_tokens[m_current].type;
+        m_type = m_tokens[m_current].type;
+        return m_type;
     }
-    QXmlStreamReader::TokenType tokenType() const
-    {
-        if (m_stream)
-            return m_stream->tokenType();
-        if (m_failed)
-            return QXmlStreamReader::Invalid;
-        return m_current < 0 ? QXmlStreamReader::NoToken : m_tokens[m_current].type;
-    }
+    QXmlStreamReader::TokenType tokenType() const { return m_stream ? m_stream->tokenType() : m_type; }
     bool atEnd() const
     {
         if (m_stream)
             return m_stream->atEnd();
-        return m_failed || tokenType() == QXmlStreamReader::EndDocument;
+        return m_type == QXmlStreamReader::Invalid || m_type == QXmlStreamReader::EndDocument;
     }
-    bool hasError() const { return m_stream ? m_stream->hasError() : m_failed; }
+    bool hasError() const { return m_stream ? m_stream->hasError() : m_type == QXmlStreamReader::Invalid; }
     bool isStartElement() const { return tokenType() == QXmlStreamReader::StartElement; }
     bool isEndElement() const { return tokenType() == QXmlStreamReader::EndElement; }
-    QStringView name() const;
+    // Inline too, as the readers of definitions ask for these of most elements.
+    QStringView name() const
+    {
+        if (m_stream)
+            return m_stream->name();
+        return m_type == QXmlStreamReader::StartElement || m_type == QXmlStreamReader::EndElement ? m_tokens[m_current].text : QStringView();
+    }
     // Character data; the readers of definitions take it through readElementText.
     QStringView text() const;
-    Attributes attributes() const;
+    Attributes attributes() const
+    {
+        if (m_stream)
+            return streamedAttributes();
+        Attributes result;
+        if (m_type == QXmlStreamReader::StartElement) {
+            const Token &token = m_tokens[m_current];
+            result.m_begin = m_attributes.data() + token.firstAttribute;
+            result.m_end = result.m_begin + token.attributeCount;
+        }
+        return result;
+    }
     // As QXmlStreamReader's with ErrorOnUnexpectedElement.
     QString readElementText();
     // The same text as a view, valid as long as the reader: most elements
@@ -180,6 +191,7 @@ private:
     // Null once the thread's spare is destroyed.
     static Spare *spare();
 
+    Attributes streamedAttributes() const;
     bool preRead();
     bool parseDeclaration(qsizetype &i) const;
     bool parseDoctype(qsizetype &i) const;
@@ -187,13 +199,27 @@ private:
     // Whether [from, to) holds only characters XML allows.
     bool onlyXmlChars(qsizetype from, qsizetype to) const;
     bool parseElement(qsizetype &i, std::vector<QStringView> &open);
-    bool parseText(qsizetype &i);
+    // The rest of a text that is more than white space and plain runs:
+    // [start, i) is text as written, i the first unit that is not.
+    bool parseText(qsizetype start, qsizetype &i);
     bool parseCData(qsizetype &i);
     // A character token for [start, end) of the document, or for *changed
     // when references or line ends made the text differ from it.
     void addCharacters(qsizetype start, qsizetype end, QString *changed, qsizetype tokenEnd);
-    bool parseAttributeValue(qsizetype &i, QStringView &value);
-    bool parseReference(qsizetype &i, QString &into) const;
+    // The rest of an attribute value that differs from the text as written:
+    // [start, i) is the part before the first unit that changes.
+    bool parseAttributeValue(qsizetype start, qsizetype &i, char16_t quote, QStringView &value);
+    // Writes the referenced character at out and moves out past it.
+    bool parseReference(qsizetype &i, QChar *&out) const;
+    // Room for size units of text made while reading, kept with the reader:
+    // taken from chunks rather than one allocation per text.
+    QChar *storageFor(qsizetype size);
+    // The text written from begin to end into the room storageFor gave.
+    QStringView stored(QChar *begin, QChar *end)
+    {
+        m_free = end;
+        return QStringView(begin, end - begin);
+    }
     qint64 lineAt(qsizetype offset) const;
 
     QString m_text;
@@ -202,10 +228,15 @@ private:
     qsizetype m_tokenCapacity = 0;
     std::vector<Attributes::Attribute> m_attributes;
     std::deque<QString> m_storage;
+    // The unused end of the last chunk in m_storage.
+    QChar *m_free = nullptr;
+    QChar *m_freeEnd = nullptr;
     qsizetype m_current = -1;
     mutable qsizetype m_lineOffset = 0;
     mutable qint64 m_line = 1;
-    bool m_failed = false;
+    // The current token's type, kept apart from the array: readers ask for it
+    // several times per token. Invalid once reading has failed.
+    QXmlStreamReader::TokenType m_type = QXmlStreamReader::NoToken;
 
     // Streamed from a device as a file is: where reading stops on an error
     // depends on how much of the document the reader holds.

@@ -134,6 +134,35 @@ private Q_SLOTS:
         QTest::newRow("beyond ASCII") << QByteArray("<a b='\xc3\xa9\xf0\x9f\x98\x80'>\xe2\x82\xac</a>") << true;
         QTest::newRow("item texts") << QByteArray("<list><item> a </item><item/><item>b<!-- c -->c</item><next/></list>") << true;
         QTest::newRow("element inside item") << QByteArray("<list><item>a<b/>c</item><next/></list>") << true;
+        // White space between tags, and text that starts with it.
+        QTest::newRow("indentation") << QByteArray("<a>\n\t  <b/>\n        \n    <b/>  \t\n</a>") << true;
+        QTest::newRow("indentation, then text") << QByteArray("<a>\n    x y\n  <b/>        \n\t  text &amp; more</a>") << true;
+        QTest::newRow("indentation with carriage returns") << QByteArray("<a>\r\n    <b/>  \r  <b/>\n\r\n</a>") << true;
+        QTest::newRow("greater-than in text") << QByteArray("<a>x>y>>z<b/> > ]> ]>]<b/>]]<b/>></a>") << true;
+        QTest::newRow("greater-than, then changed text") << QByteArray("<a>x>y&amp;z>w\r\nv>]</a>") << true;
+        QTest::newRow("CDATA end after white space") << QByteArray("<a>\n  ]]></a>") << false;
+        QTest::newRow("CDATA end after greater-than") << QByteArray("<a>x>]]>y</a>") << false;
+        QTest::newRow("CDATA end in changed text") << QByteArray("<a>&amp;]]>y</a>") << false;
+        // Attribute values as written, and the ones that change from some point on.
+        QTest::newRow("other quote inside value") << QByteArray("<a b=\"x'y\" a='p\"q'/>") << true;
+        QTest::newRow("value changed in the middle")
+            << QByteArray("<a b='plain text&amp;more\tand\r\nend' a='&lt;'><c b='\n'/><c b='x&#x20AC;\xc3\xa9y'/></a>") << true;
+        QTest::newRow("less-than after reference") << QByteArray("<a b='&amp;<'/>") << false;
+        QTest::newRow("value open after reference") << QByteArray("<a b='x&amp;") << false;
+        QTest::newRow("value open") << QByteArray("<a b='xyz") << false;
+        QTest::newRow("control character after reference") << QByteArray("<a b='&amp;\x01'/>") << false;
+        // End tags, compared with the open element's name.
+        QTest::newRow("end tags with white space") << QByteArray("<abcdefghij><ab></ab ><abcde/></abcdefghij\n\t>") << true;
+        QTest::newRow("end tag shorter") << QByteArray("<abc></ab>") << false;
+        QTest::newRow("end tag longer") << QByteArray("<ab></abc>") << false;
+        QTest::newRow("end tag differs at the end") << QByteArray("<abcdefghij></abcdefghiX>") << false;
+        QTest::newRow("end tag differs in the first units") << QByteArray("<abcdefghij></Xbcdefghij>") << false;
+        QTest::newRow("end tag with prefix") << QByteArray("<a></a:b>") << false;
+        QTest::newRow("end tag cut short") << QByteArray("<abcdef></abc") << false;
+        QTest::newRow("end tag without name") << QByteArray("<a></>") << false;
+        // References are read here up to nine units between '&' and ';'.
+        QTest::newRow("long character reference") << QByteArray("<a b='&#00000065;'>&#x000042;</a>") << true;
+        QTest::newRow("longer character reference") << QByteArray("<a b='&#000000065;'/>") << false;
         QTest::newRow("undeclared entity") << QByteArray("<a>&nbsp;</a>") << false;
         QTest::newRow("invalid reference") << QByteArray("<a b='&#0;'/>") << false;
         QTest::newRow("CDATA end in text") << QByteArray("<a>x]]>y</a>") << false;
@@ -153,6 +182,13 @@ private Q_SLOTS:
         QTest::newRow("control character") << QByteArray("<a>\x01</a>") << false;
         QTest::newRow("invalid UTF-8") << QByteArray("<a>\xff</a>") << false;
         QTest::newRow("empty") << QByteArray() << false;
+
+        // Changed texts and values enough to fill more than one piece of storage.
+        QByteArray many = "<a>";
+        for (int k = 0; k < 300; ++k)
+            many += "<b b='&amp;" + QByteArray::number(k) + "\r\n'>&lt;" + QByteArray::number(k) + "\r</b>";
+        many += "<b b='" + QByteArray("&amp;x").repeated(800) + "'>" + QByteArray("y&gt;\r\n").repeated(700) + "</b></a>";
+        QTest::newRow("many changed texts") << many << true;
     }
 
     // The fast way sees what QXmlStreamReader sees, and leaves every document
