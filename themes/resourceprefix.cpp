@@ -10,11 +10,10 @@
 #include <emmintrin.h>
 #endif
 
-// The hot loops are compiled a second time for newer x86 processors and
-// chosen at run time.
+// The decoding loop is compiled a second time for x86 processors with BMI2
+// and chosen at run time.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VELLORAM_X86_DISPATCH 1
-#include <immintrin.h>
 #else
 #define VELLORAM_X86_DISPATCH 0
 #endif
@@ -624,69 +623,9 @@ private:
     LengthCode m_lengthCode;
 };
 
-#if VELLORAM_X86_DISPATCH
-// adler32() 32 bytes a step.
-__attribute__((target("avx2"))) quint32 adler32Avx2(const uchar *data, qsizetype size)
-{
-    constexpr quint32 Modulus = 65521;
-    // Few enough steps between reductions for the sums in 32-bit lanes.
-    constexpr qsizetype Chunk = 32 * 512;
-    quint64 a = 1;
-    quint64 b = 0;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, //
-                                             16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
-    const __m256i ones = _mm256_set1_epi16(1);
-    while (size > 0) {
-        qsizetype chunk = std::min(size, Chunk);
-        size -= chunk;
-        const qsizetype blocks = chunk / 32;
-        if (blocks) {
-            __m256i sum = zero; // of the bytes so far
-            __m256i sumBefore = zero; // of sum at the start of every block
-            __m256i weighted = zero; // of every byte times its distance from its block's end
-            for (qsizetype block = 0; block < blocks; ++block) {
-                const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + block * 32));
-                sumBefore = _mm256_add_epi32(sumBefore, sum);
-                sum = _mm256_add_epi32(sum, _mm256_sad_epu8(bytes, zero));
-                weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(bytes, weights), ones));
-            }
-            alignas(32) quint32 lanes[3][8];
-            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[0]), sum);
-            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[1]), sumBefore);
-            _mm256_store_si256(reinterpret_cast<__m256i *>(lanes[2]), weighted);
-            quint64 bytesSum = 0;
-            quint64 before = 0;
-            quint64 weightedSum = 0;
-            for (int lane = 0; lane < 8; ++lane) {
-                bytesSum += lanes[0][lane];
-                before += lanes[1][lane];
-                weightedSum += lanes[2][lane];
-            }
-            b += quint64(blocks) * 32 * a + 32 * before + weightedSum;
-            a += bytesSum;
-            data += blocks * 32;
-            chunk -= blocks * 32;
-        }
-        for (; chunk > 0; --chunk) {
-            a += *data++;
-            b += a;
-        }
-        a %= Modulus;
-        b %= Modulus;
-    }
-    return quint32(b << 16 | a);
-}
-#endif
-
 // zlib's checksum, 16 bytes a step where SSE2 is there.
 quint32 adler32(const uchar *data, qsizetype size)
 {
-#if VELLORAM_X86_DISPATCH
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        return adler32Avx2(data, size);
-#endif
     constexpr quint32 Modulus = 65521;
     // The most bytes before the sums must be reduced to stay within 32 bits.
     constexpr qsizetype Chunk = 5552;
