@@ -516,9 +516,11 @@ void benchProcesses(const QString &dir, const QByteArray &cpp)
     // Many files: the same work on 1, 2, 4 ... threads. Beside it, the same
     // files dealt out to as many separate single-threaded processes running
     // side by side: what the machine itself gives to that many workers, with
-    // nothing shared between them.
+    // nothing shared between them. Each file is large enough that starting
+    // the process, which no number of threads shortens, stays a small part
+    // of the time on every core.
     if (!cpp.isEmpty()) {
-        const QByteArray work = cpp.repeated(4);
+        const QByteArray work = cpp.repeated(16);
         QStringList files;
         const qsizetype piece = work.size() / 64;
         for (int i = 0; i < 64; ++i) {

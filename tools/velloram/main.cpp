@@ -262,10 +262,14 @@ bool highlightInParallel(qsizetype workers, const QStringList &searchPaths, cons
     };
     // Each file's output is allocated and freed once: keep freed memory in
     // the process rather than handing it back, which costs every thread
-    // page faults and TLB flushes.
+    // page faults and TLB flushes. A worker's heap is made usable in one step
+    // at its first allocation: grown page by page instead, each step is an
+    // mprotect that holds the address-space lock every page fault of every
+    // thread waits for.
 #ifdef __GLIBC__
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 32 * 1024 * 1024);
 #endif
     std::vector<std::thread> threads;
     for (qsizetype t = 0; t < workers; ++t)
