@@ -44,20 +44,20 @@ fi
 empty=$scratch/empty
 mkdir -p "$empty"
 
-# Median wall time in seconds of running "$@" $runs times, output to /dev/null;
-# "-" when the program fails.
+# Wall time in seconds of running "$@" once, output to /dev/null; "-" when
+# the program fails.
+wall() {
+    local start end
+    start=$(date +%s.%N)
+    "${pin[@]}" "$@" > /dev/null 2> "$scratch/err" || { echo -; return; }
+    end=$(date +%s.%N)
+    echo "$end - $start" | bc -l
+}
+
+# The median of the times given, "-" when any run failed.
 median() {
-    local times=() t start end
-    for ((i = 0; i < runs; ++i)); do
-        start=$(date +%s.%N)
-        if ! "${pin[@]}" "$@" > /dev/null 2> "$scratch/err"; then
-            echo -
-            return
-        fi
-        end=$(date +%s.%N)
-        times+=("$(echo "$end - $start" | bc -l)")
-    done
-    printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
+    case " $* " in *" - "*) echo -; return ;; esac
+    printf '%s\n' "$@" | sort -g | sed -n "$((($# + 1) / 2))p"
 }
 
 peers=()
@@ -69,10 +69,10 @@ command -v batcat > /dev/null && peers+=(batcat)
 run_peer() {
     local peer=$1 file=$2
     case $peer in
-    highlight) median highlight -O truecolor --force "$file" ;;
-    source-highlight) median source-highlight -f esc256 -i "$file" -o STDOUT ;;
-    pygmentize) median /usr/bin/pygmentize -f terminal16m "$file" ;;
-    batcat) COLORTERM=truecolor median batcat --color=always --paging=never --style=plain "$file" ;;
+    highlight) wall highlight -O truecolor --force "$file" ;;
+    source-highlight) wall source-highlight -f esc256 -i "$file" -o STDOUT ;;
+    pygmentize) wall /usr/bin/pygmentize -f terminal16m "$file" ;;
+    batcat) COLORTERM=truecolor wall batcat --color=always --paging=never --style=plain "$file" ;;
     esac
 }
 
@@ -83,15 +83,28 @@ printf '\n'
 for file in "$corpora"/*; do
     name=$(basename "$file")
     size=$(stat -c %s "$file")
-    ours=$(XDG_DATA_DIRS=$empty XDG_DATA_HOME=$empty median "$tool" --color always -f ansi "$file")
-    printf '%-12s %8.2f %10.3f' "$name" "$(echo "$size / 1000000" | bc -l)" "$ours"
+    # The programs take turns run by run, so that a change in the machine's
+    # speed during the corpus weighs on all of them alike.
+    ours=()
+    declare -A theirs=()
+    for ((i = 0; i < runs; ++i)); do
+        ours+=("$(XDG_DATA_DIRS=$empty XDG_DATA_HOME=$empty wall "$tool" --color always -f ansi "$file")")
+        for peer in "${peers[@]}"; do
+            theirs[$peer]+=" $(run_peer "$peer" "$file")"
+        done
+    done
+    ourMedian=$(median "${ours[@]}")
+    printf '%-12s %8.2f' "$name" "$(echo "$size / 1000000" | bc -l)"
+    if [ "$ourMedian" = - ]; then printf ' %10s' -; else printf ' %10.3f' "$ourMedian"; fi
     for peer in "${peers[@]}"; do
-        theirs=$(run_peer "$peer" "$file")
-        if [ "$theirs" = - ] || [ "$ours" = - ]; then
-            printf ' %24s' "$theirs"
+        # shellcheck disable=SC2086
+        theirMedian=$(median ${theirs[$peer]})
+        if [ "$theirMedian" = - ] || [ "$ourMedian" = - ]; then
+            printf ' %24s' "$theirMedian"
         else
-            printf ' %13.3f (x%7.1f)' "$theirs" "$(echo "$theirs / $ours" | bc -l)"
+            printf ' %13.3f (x%7.1f)' "$theirMedian" "$(echo "$theirMedian / $ourMedian" | bc -l)"
         fi
     done
     printf '\n'
+    unset theirs
 done
