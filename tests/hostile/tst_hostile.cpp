@@ -39,8 +39,8 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message
         s_unexpected.append(message);
 }
 
-// Checks what the engine promises for every line: contiguous runs from 0
-// that cover the line unless the pass bound aborted it, markers inside it.
+// Checks what the engine promises for every line, aborted or not:
+// contiguous runs from 0 that cover the whole line, markers inside it.
 class CheckingHighlighter : public AbstractHighlighter
 {
 public:
@@ -51,13 +51,11 @@ public:
         m_length = int(text.size());
         m_covered = 0;
         m_calls = 0;
-        const int abortsBefore = s_passBounds;
         const State next = highlightLine(text, state);
         if (fault.isEmpty()) {
-            const bool aborted = s_passBounds != abortsBefore;
-            if (m_calls == 0 && !(aborted || m_length == 0))
+            if (m_calls == 0)
                 fault = QStringLiteral("no run");
-            else if (m_covered != m_length && !(aborted && m_covered == 0))
+            else if (m_covered != m_length)
                 fault = QStringLiteral("runs cover %1 of %2").arg(m_covered).arg(m_length);
         }
         return next;
@@ -114,11 +112,11 @@ class HostileTest : public QObject
 
     // Highlights every line, carrying the state, and checks the bounds on the
     // way; returns what went wrong.
-    QString highlight(const Definition &definition, const QStringList &lines, State *last = nullptr)
+    QString highlight(const Definition &definition, const QStringList &lines, State *last = nullptr, const State &first = State())
     {
         CheckingHighlighter highlighter;
         highlighter.setDefinition(definition);
-        State state;
+        State state = first;
         qsizetype deepest = 0;
         qsizetype largestSet = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -192,6 +190,41 @@ private Q_SLOTS:
         QCOMPARE(s_unexpected, QStringList());
     }
 
+    // Scripts that fill the context stack on their first line: every line
+    // after it is still shown and highlighted, none of them aborted.
+    void fullStack_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("input");
+
+        QTest::newRow("Bash") << QStringLiteral("Bash") << QStringLiteral("1500 x \"$( then commands");
+        QTest::newRow("Fish") << QStringLiteral("Fish") << QStringLiteral("5000 x ( then commands");
+        QTest::newRow("Zsh") << QStringLiteral("Zsh") << QStringLiteral("5000 x ( then commands");
+        QTest::newRow("Javadoc on its own") << QStringLiteral("Javadoc") << QStringLiteral("words");
+    }
+
+    void fullStack()
+    {
+        if (shard().first != 0)
+            QSKIP("run by the first shard");
+        QFETCH(QString, definition);
+        QFETCH(QString, input);
+        const auto found = std::find_if(m_inputs.cbegin(), m_inputs.cend(), [&](const Hostile::Input &i) {
+            return i.name == input;
+        });
+        QVERIFY(found != m_inputs.cend());
+        const Definition def = m_repository->definitionForName(definition);
+        QVERIFY(def.isValid());
+        State afterFirst;
+        const QString fault = highlight(def, found->lines.mid(0, 1), &afterFirst);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        s_passBounds = 0;
+        const QString laterFault = highlight(def, found->lines.mid(1), nullptr, afterFirst);
+        QVERIFY2(laterFault.isEmpty(), qPrintable(laterFault));
+        QCOMPARE(s_passBounds, 0);
+        QCOMPARE(s_unexpected, QStringList());
+    }
+
     // Patterns come from definition files anyone can write; stars must not
     // make the matcher try every way of splitting the name.
     void wildcardStars_data()
@@ -220,15 +253,17 @@ private Q_SLOTS:
     }
 
     // A definition that pushes on every character, on every pass at one
-    // offset, at every line end and on every empty line.
+    // offset, at every line end and on every empty line. Passes at one offset
+    // that push end the line only until the stack is full; from then on the
+    // refused push moves on by a character.
     void endlessPushes_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("passBounds");
 
         QTest::newRow("consuming push per character") << QString(20000, QLatin1Char('a')) << 0;
-        QTest::newRow("look-ahead push") << QStringLiteral("aal") << 1;
-        QTest::newRow("fallthrough push") << QStringLiteral("fa") << 1;
+        QTest::newRow("look-ahead push") << QStringLiteral("aal") << 3;
+        QTest::newRow("fallthrough push") << QStringLiteral("fa") << 3;
         QTest::newRow("line-end push") << QStringLiteral("e") << 0;
         QTest::newRow("empty line push") << QString() << 0;
         QTest::newRow("captured push") << QStringLiteral("w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w") << 0;
@@ -246,7 +281,7 @@ private Q_SLOTS:
         const QString fault = highlight(definition, QStringList(2000, line), &last);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(s_unexpected, QStringList());
-        QCOMPARE(s_passBounds, 2000 * passBounds);
+        QCOMPARE(s_passBounds, passBounds);
         // The stack stops at its bound, and the document goes on being highlighted.
         QCOMPARE(StateData::get(last)->size(), MaxStackDepth);
     }
