@@ -30,12 +30,15 @@ const QStringList LoopBounds = {
 
 QStringList s_unexpected;
 int s_passBounds = 0;
+// Whether the warnings of expressions at their work limit are recorded too.
+bool s_limitWarnings = false;
 
 void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     if (message == PassBound)
         ++s_passBounds;
-    else if (!LoopBounds.contains(message))
+    // What bounds an expression's work on such lines is expected here too.
+    else if (!LoopBounds.contains(message) && (s_limitWarnings || !message.startsWith(QLatin1String("Rule: Regular expression exceeds its work limit"))))
         s_unexpected.append(message);
 }
 
@@ -223,6 +226,50 @@ private Q_SLOTS:
         QVERIFY2(laterFault.isEmpty(), qPrintable(laterFault));
         QCOMPARE(s_passBounds, 0);
         QCOMPARE(s_unexpected, QStringList());
+    }
+
+    // Definition faults that the loop meets at every offset of a megabyte:
+    // each is told once per rule, and the text is still all shown.
+    void warnedOnce_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("warnings");
+
+        QTest::newRow("unresolved includes")
+            << QStringLiteral("Unresolved Includes") << QStringLiteral("ab(c xyz ").repeated(11)
+            << QStringList{
+                   QStringLiteral("cannot find context \"Gone\" in \"Unresolved Includes\""),
+                   QStringLiteral("Unable to resolve include rule for definition \"Nowhere\" in \"Unresolved Includes\""),
+                   QStringLiteral("Unable to resolve external include rule for definition \"No Such Language\" in \"Unresolved Includes\""),
+                   QStringLiteral("Cyclic dependency!"),
+                   // One for each of the three includes left unresolved.
+                   QStringLiteral("Unresolved include rule"),
+                   QStringLiteral("Unresolved include rule"),
+                   QStringLiteral("Unresolved include rule"),
+               };
+        const QString almost = QString(99, QLatin1Char('a')) + QLatin1Char('b');
+        QTest::newRow("runaway expressions") << QStringLiteral("Runaway Expressions") << almost
+                                             << QStringList{
+                                                    QStringLiteral("Rule: Regular expression exceeds its work limit, taken as no match: \"(a+)+$\""),
+                                                    QStringLiteral("Rule: Regular expression exceeds its work limit, taken as no match: \"(.*a){20}\""),
+                                                };
+    }
+
+    void warnedOnce()
+    {
+        if (shard().first != 0)
+            QSKIP("run by the first shard");
+        QFETCH(QString, definition);
+        QFETCH(QString, line);
+        QFETCH(QStringList, warnings);
+        s_limitWarnings = true;
+        const Definition def = m_repository->definitionForName(definition);
+        QVERIFY(def.isValid());
+        const QString fault = highlight(def, QStringList(10000, line));
+        s_limitWarnings = false;
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(s_unexpected, warnings);
     }
 
     // Patterns come from definition files anyone can write; stars must not
