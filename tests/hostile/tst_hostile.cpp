@@ -6,6 +6,8 @@
 #include "statedata_p.h"
 #include "wildcardmatcher.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,6 +272,58 @@ private Q_SLOTS:
         s_limitWarnings = false;
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(s_unexpected, warnings);
+    }
+
+    // A keyword list whose words a hash of their ends could not tell apart:
+    // every listed word is found, no other is.
+    void collidingKeywords()
+    {
+        if (shard().first != 0)
+            QSKIP("run by the first shard");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("syntax")));
+        QFile file(dir.filePath(QStringLiteral("syntax/colliding.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        constexpr int Count = 20000;
+        file.write(Hostile::collidingKeywordsDefinition(Count));
+        file.close();
+        Repository repository;
+        repository.addCustomSearchPath(dir.path());
+        const Definition definition = repository.definitionForName(QStringLiteral("Colliding Keywords"));
+        QVERIFY(definition.isValid());
+
+        class Runs : public AbstractHighlighter
+        {
+        public:
+            using AbstractHighlighter::highlightLine;
+            QStringList keywords;
+            QString line;
+
+        protected:
+            void applyFormat(int offset, int length, const Format &format) override
+            {
+                if (format.name() == QLatin1String("Keyword"))
+                    keywords.append(line.mid(offset, length));
+            }
+        } runs;
+        runs.setDefinition(definition);
+        const QStringList lines = Hostile::collidingWordLines(Count, 4000);
+        const QStringList listed = definition.keywordList(QStringLiteral("words"));
+        const QSet<QString> words(listed.cbegin(), listed.cend());
+        QCOMPARE(words.size(), Count);
+        QStringList expected;
+        State state;
+        for (const QString &line : lines) {
+            runs.line = line;
+            state = runs.highlightLine(line, state);
+            for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (words.contains(word))
+                    expected.append(word);
+            }
+        }
+        QCOMPARE(expected.size(), 4000 * 10 / 2);
+        QCOMPARE(runs.keywords, expected);
+        QCOMPARE(s_unexpected, QStringList());
     }
 
     // Patterns come from definition files anyone can write; stars must not
