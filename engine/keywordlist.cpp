@@ -173,10 +173,17 @@ bool KeywordList::contains(QStringView word, Qt::CaseSensitivity caseSensitivity
 
 void KeywordList::setKeywordList(const QStringList &keywords)
 {
+    // Rules that override the list's case sensitivity use the other lookup:
+    // every lookup built so far is built again.
+    const bool built[2] = {m_lookupBuilt[0], m_lookupBuilt[1]};
     m_lookup = KeywordIndex();
     m_lookupBuilt[0] = m_lookupBuilt[1] = false;
     m_keywords = keywords;
     buildLookup(m_caseSensitivity);
+    for (const Qt::CaseSensitivity caseSensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
+        if (built[caseSensitivity])
+            buildLookup(caseSensitivity);
+    }
 }
 
 void KeywordList::mergeKeywordIncludes(DefinitionData &definition)
