@@ -32,16 +32,70 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #endif
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Velloram;
 
 namespace
 {
+// On a terminal, names from files (themes, definitions, file names) must not
+// be able to command it: control characters but tab and line feed are
+// shown in caret notation, as the colour output shows them in text.
+QString visibleOnTerminal(FILE *stream, const QString &text)
+{
+    const auto isControl = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u < 0xa0);
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isControl) || !isatty(fileno(stream)))
+        return text;
+    QString visible;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (!isControl(c)) {
+            visible += c;
+            continue;
+        }
+        if (u >= 0x80) {
+            visible += QLatin1String("M-");
+            u -= 0x80;
+        }
+        visible += u'^';
+        visible += QChar(u == 0x7f ? u'?' : char16_t(u + 0x40));
+    }
+    return visible;
+}
+
 void printTo(FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = visibleOnTerminal(stream, text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// The library's warnings name definitions, themes and files as well.
+void printMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    printTo(stderr, qFormatLogMessage(type, context, message) + u'\n');
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+// The input that output names, by device and inode (so also through a
+// link); empty when it is none of them. Writing would truncate it first.
+QString inputAsOutput(const QString &output, const QStringList &inputs)
+{
+    struct stat target {};
+    if (::stat(QFile::encodeName(output).constData(), &target) != 0)
+        return QString();
+    for (const QString &input : inputs) {
+        struct stat candidate {};
+        const bool found = input == QLatin1String("-") ? ::fstat(STDIN_FILENO, &candidate) == 0
+                                                       : ::stat(QFile::encodeName(input).constData(), &candidate) == 0;
+        if (found && candidate.st_dev == target.st_dev && candidate.st_ino == target.st_ino)
+            return input == QLatin1String("-") ? QStringLiteral("standard input") : input;
+    }
+    return QString();
 }
 
 // One "velloram: ..." line on standard error.
@@ -358,6 +412,7 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_DFL);
 
     QCoreApplication app(argc, argv);
+    qInstallMessageHandler(printMessage);
     QCoreApplication::setApplicationName(QStringLiteral("velloram"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLORAM_VERSION));
 
@@ -536,9 +591,17 @@ int main(int argc, char *argv[])
         theme = repository.defaultTheme(terminalIsLight() ? Repository::LightTheme : Repository::DarkTheme);
     }
 
+    QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        files.append(QStringLiteral("-"));
+
     FILE *output = stdout;
     const QString outputName = parser.value(outputOption);
     if (parser.isSet(outputOption)) {
+        if (const QString input = inputAsOutput(outputName, files); !input.isEmpty()) {
+            fail(QStringLiteral("cannot write %1: it is the input %2").arg(quoted(outputName), quoted(input)));
+            return 1;
+        }
         output = std::fopen(QFile::encodeName(outputName).constData(), "wb");
         if (!output) {
             fail(QStringLiteral("cannot write %1: %2").arg(quoted(outputName), QString::fromLocal8Bit(std::strerror(errno))));
@@ -552,10 +615,6 @@ int main(int argc, char *argv[])
     // Someone is watching: show each line as soon as it is done.
     if (toTerminal)
         options |= AnsiHighlighter::FlushLines;
-
-    QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
-        files.append(QStringLiteral("-"));
 
     const Job job{*kind, options, parser.value(titleOption)};
     bool anyFailed = false;
