@@ -61,6 +61,9 @@ bool DefinitionData::load(OnlyKeywords onlyKeywords)
     }
 
     XmlReader reader(*document);
+    // A document read up front is well-formed UTF-8; the others are checked,
+    // once, on the full load.
+    const bool checked = onlyKeywords == OnlyKeywords::No && !reader.isPreRead();
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             continue;
@@ -74,6 +77,8 @@ bool DefinitionData::load(OnlyKeywords onlyKeywords)
             readGeneralSection(reader);
         }
     }
+    if (checked)
+        reportUnreadable(fileName, reader, *document);
 
     for (KeywordList &list : keywordLists) {
         list.applyCaseSensitivity(caseSensitive);

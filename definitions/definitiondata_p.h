@@ -48,6 +48,10 @@ public:
     void clear();
 
     // Metadata from the file's language element.
+    // One warning when reading a user's file stopped at an error, or when its
+    // bytes are not UTF-8: whatever came before is used as read.
+    static void reportUnreadable(const QString &fileName, const XmlReader &reader, QByteArrayView bytes);
+    static bool reportNotUtf8(const QString &fileName, QByteArrayView bytes);
     bool readDefinitionHeader(const QString &fileName);
     // Metadata from an index entry.
     bool readDefinitionHeader(const QString &fileName, const QCborMap &map);
