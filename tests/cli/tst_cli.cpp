@@ -102,13 +102,19 @@ private Q_SLOTS:
         QTest::newRow("definition by file name") << args(ansi, "input/sample.clip") << QByteArray() << none << keyword + " x\n";
         QTest::newRow("MIME type by name, through an ancestor") << args(ansi, "input/feed.opml") << QByteArray() << none
                                                                << tag + "a/>\n";
-        QTest::newRow("MIME type by shebang") << args(ansi, "input/script") << QByteArray() << none
-                                              << "#!/bin/sh\n" + keyword + " x\n";
+        QTest::newRow("interpreter through env -S") << args(ansi, "input/script") << QByteArray() << none
+                                                    << "#!/usr/bin/env -S clish -e\n" + keyword + " x\n";
+        QTest::newRow("backup suffix stripped") << args(ansi, "input/sample.clip.orig") << QByteArray() << none
+                                                << keyword + " x\n";
+        QTest::newRow("vim modeline in the last line") << args(ansi, "input/modeline") << QByteArray() << none
+                                                       << keyword + " x\n# vim: set ft=clish :\n";
         QTest::newRow("MIME type by XML declaration") << args(ansi, "input/data") << QByteArray() << none
                                                       << tag + "?xml version=\"1.0\"?>\n" + tag + "a/>\n";
         QTest::newRow("plain text") << args(ansi, "input/notes.txt") << QByteArray() << none << QByteArray("if x\n");
-        QTest::newRow("standard input by content") << ansi << QByteArray("#!/bin/sh\nif\n") << none
-                                                   << "#!/bin/sh\n" + keyword + "\n";
+        QTest::newRow("standard input by its shebang") << ansi << QByteArray("#!/usr/bin/env clish\nif\n") << none
+                                                       << "#!/usr/bin/env clish\n" + keyword + "\n";
+        QTest::newRow("standard input by its modeline") << ansi << QByteArray("# -*- mode: clish -*-\nif\n") << none
+                                                        << "# -*- mode: clish -*-\n" + keyword + "\n";
         QTest::newRow("-s alternative name, any case") << args(ansi, "-s", "clish", "input/notes.txt") << QByteArray() << none
                                                        << keyword + " x\n";
         QTest::newRow("-s beats the file name") << args(ansi, "-s", "CLI XML", "input/sample.clip") << QByteArray() << none

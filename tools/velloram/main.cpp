@@ -3,6 +3,7 @@
 
 #include <Velloram/ansihighlighter.h>
 #include <Velloram/definition.h>
+#include <Velloram/definitiondetector.h>
 #include <Velloram/definitiondownloader.h>
 #include <Velloram/htmlhighlighter.h>
 #include <Velloram/repository.h>
@@ -152,6 +153,46 @@ bool copyUnchanged(QIODevice &input, FILE *output)
     return count == 0;
 }
 
+// Modelines and first lines decide the definition: what detection reads of
+// the start (without consuming it) and of the end of a regular file.
+constexpr int detectionLines = 5;
+constexpr qint64 tailSize = 4096;
+
+QStringList splitLines(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+void readEnds(QIODevice &input, const QString &fileName, QStringList *firstLines, QStringList *lastLines)
+{
+    const QByteArray head = input.peek(8192);
+    const QStringList headLines = splitLines(head);
+    *firstLines = headLines.mid(0, detectionLines);
+    auto lastOf = [](QStringList lines) {
+        if (!lines.isEmpty() && lines.constLast().isEmpty())
+            lines.removeLast();
+        return lines.mid(std::max<qsizetype>(0, lines.size() - detectionLines));
+    };
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return;
+    if (file.size() <= head.size()) {
+        *lastLines = lastOf(headLines);
+        return;
+    }
+    file.seek(file.size() - tailSize > 0 ? file.size() - tailSize : 0);
+    QStringList tail = splitLines(file.read(tailSize));
+    tail.removeFirst();
+    *lastLines = lastOf(tail);
+}
+
 enum class OutputKind { Ansi, Ansi256, Html, Unchanged };
 
 struct Job {
@@ -184,8 +225,11 @@ bool highlightOne(Repository &repository, const Definition &chosenDefinition, co
         return copyUnchanged(input, output);
 
     Definition definition = chosenDefinition;
-    if (!definition.isValid() && !isStdin)
-        definition = repository.definitionForFileName(fileName);
+    if (!definition.isValid()) {
+        QStringList firstLines, lastLines;
+        readEnds(input, isStdin ? QString() : fileName, &firstLines, &lastLines);
+        definition = DefinitionDetector::definitionForFile(repository, isStdin ? QString() : fileName, firstLines, lastLines);
+    }
     if (!definition.isValid()) {
         // Content too, so a shebang or an XML declaration is enough.
         const QMimeType mime = isStdin ? mimeDatabase.mimeTypeForData(&input) : mimeDatabase.mimeTypeForFileNameAndData(fileName, &input);
