@@ -4,6 +4,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace
 {
 struct Result {
@@ -56,6 +62,62 @@ private:
         process.waitForFinished(60000);
         return {process.readAllStandardOutput(), process.readAllStandardError(),
                 process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1};
+    }
+
+    // Runs with standard input and output on a pseudo-terminal of the given
+    // size, in raw mode so that the bytes arrive as written; standard error
+    // is read apart.
+    Result runOnTerminal(const QStringList &arguments, const QStringList &extraEnvironment = {}, unsigned short rows = 24,
+                         unsigned short columns = 80)
+    {
+        QProcessEnvironment environment = m_environment;
+        for (const QString &entry : extraEnvironment)
+            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        std::vector<QByteArray> storage;
+        storage.push_back(QByteArrayLiteral(VELLORAM_TOOL));
+        for (const QString &argument : arguments)
+            storage.push_back(argument.toLocal8Bit());
+        const std::size_t argumentCount = storage.size();
+        for (const QString &entry : environment.toStringList())
+            storage.push_back(entry.toLocal8Bit());
+        std::vector<char *> argv, envp;
+        for (std::size_t i = 0; i < storage.size(); ++i)
+            (i < argumentCount ? argv : envp).push_back(storage[i].data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        const QByteArray directory = QByteArrayLiteral(VELLORAM_TEST_DATA);
+
+        int errorPipe[2];
+        if (pipe(errorPipe) != 0)
+            return {};
+        termios mode{};
+        cfmakeraw(&mode);
+        winsize size{rows, columns, 0, 0};
+        int terminal = -1;
+        const pid_t child = forkpty(&terminal, nullptr, &mode, &size);
+        if (child < 0)
+            return {};
+        if (child == 0) {
+            dup2(errorPipe[1], 2);
+            close(errorPipe[0]);
+            close(errorPipe[1]);
+            if (chdir(directory.constData()) == 0)
+                execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(errorPipe[1]);
+        Result result;
+        char buffer[4096];
+        for (ssize_t count; (count = read(terminal, buffer, sizeof buffer)) > 0;)
+            result.out.append(buffer, count);
+        for (ssize_t count; (count = read(errorPipe[0], buffer, sizeof buffer)) > 0;)
+            result.err.append(buffer, count);
+        close(errorPipe[0]);
+        close(terminal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
     }
 
     static QStringList fixtureArguments(const QStringList &arguments)
@@ -115,6 +177,8 @@ private Q_SLOTS:
                                                        << "#!/usr/bin/env clish\n" + keyword + "\n";
         QTest::newRow("standard input by its modeline") << ansi << QByteArray("# -*- mode: clish -*-\nif\n") << none
                                                         << "# -*- mode: clish -*-\n" + keyword + "\n";
+        QTest::newRow("-l is the language") << args(ansi, "-l", "clish", "input/notes.txt") << QByteArray() << none
+                                            << keyword + " x\n";
         QTest::newRow("-s alternative name, any case") << args(ansi, "-s", "clish", "input/notes.txt") << QByteArray() << none
                                                        << keyword + " x\n";
         QTest::newRow("-s beats the file name") << args(ansi, "-s", "CLI XML", "input/sample.clip") << QByteArray() << none
@@ -211,14 +275,14 @@ private Q_SLOTS:
 
         QTest::newRow("unknown syntax, close name")
             << list({"-s", "cli shel", "input/sample.clip"})
-            << QByteArray("velloram: unknown syntax 'cli shel'; did you mean 'Cli Shell'? (velloram --list-syntaxes lists them all)\n")
+            << QByteArray("velloram: unknown syntax 'cli shel'; did you mean 'Cli Shell'? (velloram --list-languages lists them all)\n")
             << QByteArray() << 1;
         QTest::newRow("unknown syntax, nothing close")
             << list({"-s", "zqzqzqzq", "input/sample.clip"})
-            << QByteArray("velloram: unknown syntax 'zqzqzqzq' (velloram --list-syntaxes lists them all)\n") << QByteArray() << 1;
+            << QByteArray("velloram: unknown syntax 'zqzqzqzq' (velloram --list-languages lists them all)\n") << QByteArray() << 1;
         QTest::newRow("hidden names are not suggested")
             << list({"-s", "cli hiddn", "input/sample.clip"})
-            << QByteArray("velloram: unknown syntax 'cli hiddn' (velloram --list-syntaxes lists them all)\n") << QByteArray() << 1;
+            << QByteArray("velloram: unknown syntax 'cli hiddn' (velloram --list-languages lists them all)\n") << QByteArray() << 1;
         QTest::newRow("unknown theme")
             << list({"-t", "Cli Them", "input/sample.clip"})
             << QByteArray("velloram: unknown theme 'Cli Them'; did you mean 'Cli Theme'? (velloram --list-themes lists them all)\n")
@@ -278,7 +342,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArrayList>("lines");
-        QTest::newRow("syntaxes") << QStringList{QStringLiteral("-l")}
+        QTest::newRow("syntaxes") << QStringList{QStringLiteral("-L")}
                                   << QByteArrayList{"Cli Xml\tMarkup\t", "Cli Shell\tScripts\t*.clip;*.clish"};
         QTest::newRow("syntaxes with hidden") << QStringList{QStringLiteral("--list-syntaxes"), QStringLiteral("--all")}
                                               << QByteArrayList{"Cli Xml\tMarkup\t", "Cli Hidden\tOther\t*.clihidden",
@@ -311,10 +375,52 @@ private Q_SLOTS:
         const Result help = run({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.startsWith("Usage: velloram [options] [FILE...]\n"));
-        for (const char *option : {"--syntax <NAME>", "--theme <NAME>", "--format <FORMAT>", "--output <FILE>",
+        for (const char *option : {"-l, --language, -s, --syntax <NAME>", "--theme <NAME>", "--format <FORMAT>", "--output <FILE>",
                                    "--color <WHEN>", "--background", "--trace <LIST>", "--title <TITLE>",
-                                   "--syntax-path <DIR>", "--list-syntaxes", "--all", "--list-themes"})
+                                   "--syntax-path <DIR>", "--list-languages", "--all", "--list-themes"})
             QVERIFY2(help.out.contains(option), option);
+        QVERIFY(!help.out.contains("--qmljsdebugger"));
+
+        const Result all = run({QStringLiteral("--help-all")});
+        QCOMPARE(all.exitCode, 0);
+        QVERIFY(all.out.startsWith("Usage: velloram [options] [FILE...]\n"));
+        QVERIFY(all.out.contains("--list-languages"));
+        QVERIFY(all.out.contains("--qmljsdebugger"));
+    }
+
+    // Colour follows the terminal under --color auto, unless the environment refuses it.
+    void colourOnTerminal_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("expected");
+        const QStringList file{QStringLiteral("-f"), QStringLiteral("ansi"), QStringLiteral("input/sample.clip")};
+        QTest::newRow("terminal") << QStringList() << file << keyword + " x\n";
+        QTest::newRow("NO_COLOR") << QStringList{QStringLiteral("NO_COLOR=1")} << file << QByteArray("if x\n");
+        QTest::newRow("empty NO_COLOR") << QStringList{QStringLiteral("NO_COLOR=")} << file << keyword + " x\n";
+        QTest::newRow("TERM=dumb") << QStringList{QStringLiteral("TERM=dumb")} << file << QByteArray("if x\n");
+        QTest::newRow("--color always wins") << QStringList{QStringLiteral("NO_COLOR=1")}
+                                             << QStringList{QStringLiteral("--color=always")} + file << keyword + " x\n";
+    }
+
+    void colourOnTerminal()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, expected);
+        const Result result = runOnTerminal(fixtureArguments(arguments), environment);
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, expected);
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    void missingSyntaxPath()
+    {
+        const Result result = run(fixtureArguments({QStringLiteral("--syntax-path"), QStringLiteral("no/such/dir"),
+                                                    QStringLiteral("input/notes.txt")}));
+        QCOMPARE(result.err, QByteArray("velloram: warning: --syntax-path 'no/such/dir' is not a directory\n"));
+        QCOMPARE(result.out, QByteArray("if x\n"));
+        QCOMPARE(result.exitCode, 0);
     }
 
     // A reader that stops early ends the run without a message.

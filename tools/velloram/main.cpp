@@ -142,6 +142,12 @@ bool terminalIsLight()
     return ok && (background == 7 || (background >= 9 && background <= 15));
 }
 
+// NO_COLOR (any non-empty value) and a dumb terminal ask for no colour.
+bool colourRefused()
+{
+    return !qgetenv("NO_COLOR").isEmpty() || qgetenv("TERM") == "dumb";
+}
+
 bool copyUnchanged(QIODevice &input, FILE *output)
 {
     char buffer[64 * 1024];
@@ -377,14 +383,20 @@ int main(int argc, char *argv[])
     // Like other filters, end silently when the reader of a pipe goes away.
     std::signal(SIGPIPE, SIG_DFL);
 
-    QCoreApplication app(argc, argv);
+    // Qt's help names the program by argv[0]: the command, wherever it lies.
+    char programName[] = "velloram";
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments[0] = programName;
+    int argumentCount = argc;
+    QCoreApplication app(argumentCount, arguments.data());
     QCoreApplication::setApplicationName(QStringLiteral("velloram"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLORAM_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Highlights each FILE, or standard input when none is given or for -, to standard output."));
-    const QCommandLineOption syntaxOption({QStringLiteral("s"), QStringLiteral("syntax")},
+    const QCommandLineOption syntaxOption({QStringLiteral("l"), QStringLiteral("language"), QStringLiteral("s"),
+                                           QStringLiteral("syntax")},
                                           QStringLiteral("Use the syntax definition NAME (name or alternative name, any case)."),
                                           QStringLiteral("NAME"));
     const QCommandLineOption themeOption({QStringLiteral("t"), QStringLiteral("theme")},
@@ -414,10 +426,11 @@ int main(int argc, char *argv[])
                                               QStringLiteral("Also read definitions from DIR/syntax and themes from "
                                                              "DIR/themes; may be repeated."),
                                               QStringLiteral("DIR"));
-    const QCommandLineOption listSyntaxesOption({QStringLiteral("l"), QStringLiteral("list-syntaxes")},
+    const QCommandLineOption listSyntaxesOption({QStringLiteral("L"), QStringLiteral("list-languages"),
+                                                 QStringLiteral("list-syntaxes")},
                                                 QStringLiteral("List the syntax definitions: name, section, extensions."));
     const QCommandLineOption allOption(QStringLiteral("all"),
-                                       QStringLiteral("With --list-syntaxes, include hidden definitions."));
+                                       QStringLiteral("With --list-languages, include hidden definitions."));
     const QCommandLineOption listThemesOption(QStringLiteral("list-themes"), QStringLiteral("List the themes."));
     const QCommandLineOption updateDefinitionsOption(
         QStringLiteral("update-definitions"),
@@ -435,6 +448,11 @@ int main(int argc, char *argv[])
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        // Qt prints its own options and ends the run; argv[0] is "velloram".
+        parser.process(QCoreApplication::arguments());
+        return 0;
+    }
     if (parser.isSet(helpOption)) {
         // Qt names the program as invoked; the usage line names the command.
         QString help = parser.helpText();
@@ -496,8 +514,11 @@ int main(int argc, char *argv[])
     }
 
     Repository repository;
-    for (const QString &path : parser.values(syntaxPathOption))
+    for (const QString &path : parser.values(syntaxPathOption)) {
+        if (!QFileInfo(path).isDir())
+            printTo(stderr, QStringLiteral("velloram: warning: --syntax-path %1 is not a directory\n").arg(quoted(path)));
         repository.addCustomSearchPath(path);
+    }
 
     if (parser.isSet(updateDefinitionsOption)) {
         // Every run whose list arrived says something; silence means the list failed.
@@ -541,7 +562,7 @@ int main(int argc, char *argv[])
                     candidates.append({definition.name(), QStringList{definition.name()} + definition.alternativeNames()});
             }
             fail(unknownNameMessage(QStringLiteral("syntax"), name, closestNames(name, candidates),
-                                    QStringLiteral("--list-syntaxes")));
+                                    QStringLiteral("--list-languages")));
             return 1;
         }
     }
@@ -578,7 +599,7 @@ int main(int argc, char *argv[])
     }
     const bool toTerminal = isatty(fileno(output));
     if (kind != OutputKind::Html
-        && (color == QLatin1String("never") || (color == QLatin1String("auto") && !toTerminal)))
+        && (color == QLatin1String("never") || (color == QLatin1String("auto") && (!toTerminal || colourRefused()))))
         kind = OutputKind::Unchanged;
     // Someone is watching: show each line as soon as it is done.
     if (toTerminal)
