@@ -72,7 +72,7 @@ private:
     {
         QProcessEnvironment environment = m_environment;
         for (const QString &entry : extraEnvironment)
-            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+            environment.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1, -1));
         std::vector<QByteArray> storage;
         storage.push_back(QByteArrayLiteral(VELLORAM_TOOL));
         for (const QString &argument : arguments)
@@ -138,8 +138,19 @@ private Q_SLOTS:
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.remove(QStringLiteral("COLORTERM"));
         m_environment.remove(QStringLiteral("COLORFGBG"));
+        m_environment.remove(QStringLiteral("NO_COLOR"));
+        m_environment.remove(QStringLiteral("PAGER"));
+        m_environment.remove(QStringLiteral("VELLORAM_PAGER"));
+        m_environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
         m_environment.insert(QStringLiteral("XDG_DATA_DIRS"), dataDirs);
         m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dirs.filePath(QStringLiteral("home")));
+
+        QFile five(m_dirs.filePath(QStringLiteral("five.txt")));
+        QVERIFY(five.open(QIODevice::WriteOnly));
+        five.write("1\n2\n3\n4\n5\n");
+        QFile wide(m_dirs.filePath(QStringLiteral("wide.txt")));
+        QVERIFY(wide.open(QIODevice::WriteOnly));
+        wide.write(QByteArray(200, 'w') + '\n');
     }
 
     void output_data()
@@ -377,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(help.out.startsWith("Usage: velloram [options] [FILE...]\n"));
         for (const char *option : {"-l, --language, -s, --syntax <NAME>", "--theme <NAME>", "--format <FORMAT>", "--output <FILE>",
                                    "--color <WHEN>", "--background", "--trace <LIST>", "--title <TITLE>",
-                                   "--syntax-path <DIR>", "--list-languages", "--all", "--list-themes"})
+                                   "--syntax-path <DIR>", "--list-languages", "--all", "--list-themes", "--paging <WHEN>", "--plain"})
             QVERIFY2(help.out.contains(option), option);
         QVERIFY(!help.out.contains("--qmljsdebugger"));
 
@@ -412,6 +423,74 @@ private Q_SLOTS:
         QCOMPARE(result.err, QByteArray());
         QCOMPARE(result.out, expected);
         QCOMPARE(result.exitCode, 0);
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QByteArray>("error");
+
+        const QString five = m_dirs.filePath(QStringLiteral("five.txt"));
+        const QString wide = m_dirs.filePath(QStringLiteral("wide.txt"));
+        const QStringList pager{QStringLiteral("VELLORAM_PAGER=sed -e s/^/P:/")};
+        const QByteArray direct = "1\n2\n3\n4\n5\n";
+        const QByteArray paged = "P:1\nP:2\nP:3\nP:4\nP:5\n";
+        auto row = [&](const char *tag, const QStringList &environment, const QStringList &arguments, int rows,
+                       const QByteArray &expected, const QByteArray &error = QByteArray()) {
+            QTest::newRow(tag) << environment << QStringList{QStringLiteral("--color=never")} + arguments << rows << expected
+                               << error;
+        };
+        row("taller than the terminal", pager, {five}, 4, paged);
+        row("as tall as the terminal", pager, {five}, 5, paged);
+        row("fits", pager, {five}, 6, direct);
+        row("wrapped lines count", pager, {wide}, 3, "P:" + QByteArray(200, 'w') + '\n');
+        row("--paging never", pager, {QStringLiteral("--paging=never"), five}, 4, direct);
+        row("--plain", pager, {QStringLiteral("-p"), five}, 4, direct);
+        row("--paging always", pager, {QStringLiteral("--paging=always"), five}, 24, paged);
+        row("$PAGER", {QStringLiteral("PAGER=sed -e s/^/Q:/")}, {five}, 4, "Q:1\nQ:2\nQ:3\nQ:4\nQ:5\n");
+        row("$VELLORAM_PAGER first", pager + QStringList{QStringLiteral("PAGER=false")}, {five}, 4, paged);
+        row("pager that cannot start", {QStringLiteral("VELLORAM_PAGER=no/such/pager -x")}, {five}, 4, direct,
+            "velloram: cannot start the pager 'no/such/pager': No such file or directory; writing directly\n");
+    }
+
+    void paging()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, rows);
+        QFETCH(QByteArray, expected);
+        QFETCH(QByteArray, error);
+        const Result result = runOnTerminal(arguments, environment, static_cast<unsigned short>(rows));
+        QCOMPARE(result.err, error);
+        QCOMPARE(result.out, expected);
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    // A reader of the pager's input that quits long before the end.
+    void pagerQuitsEarly()
+    {
+        const QString big = m_dirs.filePath(QStringLiteral("big.clip"));
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("if x if y\n").repeated(200000));
+        file.close();
+        const Result result = runOnTerminal(fixtureArguments({QStringLiteral("-f"), QStringLiteral("ansi"), big}),
+                                            {QStringLiteral("VELLORAM_PAGER=head -c 10")});
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(result.out, keyword.left(10));
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    void pagingOnPipe()
+    {
+        const Result always = run({QStringLiteral("--paging=always"), QStringLiteral("input/notes.txt")}, {},
+                                  {QStringLiteral("VELLORAM_PAGER=sed -e s/^/P:/")});
+        QCOMPARE(always.out, QByteArray("P:if x\n"));
+        const Result automatic = run({QStringLiteral("input/notes.txt")}, {}, {QStringLiteral("VELLORAM_PAGER=sed -e s/^/P:/")});
+        QCOMPARE(automatic.out, QByteArray("if x\n"));
     }
 
     void missingSyntaxPath()

@@ -9,6 +9,8 @@
 #include <Velloram/repository.h>
 #include <Velloram/theme.h>
 
+#include "pager.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -435,12 +437,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption updateDefinitionsOption(
         QStringLiteral("update-definitions"),
         QStringLiteral("Download newer syntax definitions from the update server into the user's data directory."));
+    const QCommandLineOption pagingOption(QStringLiteral("paging"),
+                                          QStringLiteral("Page the output: auto (on a terminal, when it is taller than the "
+                                                         "terminal), always or never. The pager is $VELLORAM_PAGER, else "
+                                                         "$PAGER, else less -RFX."),
+                                          QStringLiteral("WHEN"), QStringLiteral("auto"));
+    const QCommandLineOption plainOption({QStringLiteral("p"), QStringLiteral("plain")},
+                                         QStringLiteral("Only the highlighted text: no line numbers, no header, no paging."));
     const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")},
                                         QStringLiteral("Highlight the files on N threads; the output keeps their order."),
                                         QStringLiteral("N"));
     parser.addOptions({syntaxOption, themeOption, formatOption, outputOption, colorOption, backgroundOption,
                        traceOption, titleOption, syntaxPathOption, listSyntaxesOption, allOption, listThemesOption,
-                       updateDefinitionsOption, jobsOption});
+                       updateDefinitionsOption, pagingOption, plainOption, jobsOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to highlight; - is standard input."),
@@ -484,6 +493,11 @@ int main(int argc, char *argv[])
     const QString color = parser.value(colorOption);
     if (color != QLatin1String("auto") && color != QLatin1String("always") && color != QLatin1String("never"))
         return usageError(QStringLiteral("invalid --color %1 (expected auto, always or never)").arg(quoted(color)));
+
+    const QString paging = parser.value(pagingOption);
+    if (paging != QLatin1String("auto") && paging != QLatin1String("always") && paging != QLatin1String("never"))
+        return usageError(QStringLiteral("invalid --paging %1 (expected auto, always or never)").arg(quoted(paging)));
+    const bool plain = parser.isSet(plainOption);
 
     AnsiHighlighter::Options options;
     if (parser.isSet(backgroundOption))
@@ -604,6 +618,15 @@ int main(int argc, char *argv[])
     // Someone is watching: show each line as soon as it is done.
     if (toTerminal)
         options |= AnsiHighlighter::FlushLines;
+    std::optional<Pager> pager;
+    if (output == stdout && !plain
+        && (paging == QLatin1String("always") || (paging == QLatin1String("auto") && toTerminal))) {
+        pager.emplace(Pager::command(), paging == QLatin1String("always") ? Pager::Always : Pager::Auto);
+        if (pager->stream())
+            output = pager->stream();
+        else
+            pager.reset();
+    }
 
     QStringList files = parser.positionalArguments();
     if (files.isEmpty())
@@ -627,13 +650,13 @@ int main(int argc, char *argv[])
                                          chosenDefinition.isValid(), theme.name(), job, files, output);
     }
 
-    if (std::fflush(output) != 0 || std::ferror(output)) {
+    if (std::fflush(output) != 0 || std::ferror(output) || (pager && !pager->finish())) {
         fail(QStringLiteral("cannot write %1: %2")
                  .arg(quoted(parser.isSet(outputOption) ? outputName : QStringLiteral("standard output")),
                       QString::fromLocal8Bit(std::strerror(errno))));
         anyFailed = true;
     }
-    if (output != stdout)
+    if (!pager && output != stdout)
         std::fclose(output);
     // Everything is written: freeing the repository and what it loaded one
     // piece at a time would only cost the time the system takes for nothing.
