@@ -231,6 +231,44 @@ private Q_SLOTS:
                                                                  QStringLiteral("-s"), QStringLiteral("clish")}
                                                   << QByteArray("if x\n") << none
                                                   << page("VelloHighlighter", "Cli Shell", htmlBody);
+        const QByteArray gutter = "\x1b[38;2;136;136;136m   1 \xe2\x94\x82 \x1b[0m";
+        QTest::newRow("-n") << args(ansi, "-n", "input/sample.clip") << QByteArray() << none << gutter + keyword + " x\n";
+        QTest::newRow("-n --background")
+            << args(ansi, "-n", "--background", "input/sample.clip") << QByteArray() << none
+            << QByteArray("\x1b[48;2;0;0;0m\x1b[38;2;136;136;136;48;2;17;17;17m   1 \xe2\x94\x82 \x1b[0m\x1b[48;2;0;0;0m"
+                          "\x1b[38;2;255;0;0;1mif\x1b[22m\x1b[38;2;255;255;255m x\x1b[K\n\x1b[0m");
+        QTest::newRow("-n uncoloured") << QStringList{QStringLiteral("-n"), QStringLiteral("input/crlf.clip")} << QByteArray()
+                                       << none << QByteArray("   1 \xe2\x94\x82 if x\r\n   2 \xe2\x94\x82 if");
+        QTest::newRow("-p drops -n") << args(ansi, "-n", "-p", "input/sample.clip") << QByteArray() << none << keyword + " x\n";
+        QTest::newRow("html -n") << QStringList{QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-n"),
+                                                QStringLiteral("input/sample.clip")}
+                                 << QByteArray() << none
+                                 << page("sample.clip", "Cli Shell",
+                                         "<span style=\"color:#888888;user-select:none\">   1 </span>" + htmlBody);
+        QTest::newRow("html --fragment") << QStringList{QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("--fragment"),
+                                                        QStringLiteral("input/sample.clip")}
+                                         << QByteArray() << none
+                                         << "<pre style=\"background-color:#000000;color:#ffffff\">" + htmlBody + "</pre>\n";
+        QTest::newRow("html --fragment --css-classes -n")
+            << QStringList{QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("--fragment"), QStringLiteral("--css-classes"),
+                           QStringLiteral("-n"), QStringLiteral("input/sample.clip")}
+            << QByteArray() << none
+            << QByteArray("<pre class=\"velloram\"><span class=\"vr-line-number\">   1 </span>"
+                          "<span class=\"vr-keyword vrf-cli-shell-keyword\">if</span> x\n</pre>\n");
+        QTest::newRow("fragments of several files") << QStringList{QStringLiteral("-f"), QStringLiteral("html"),
+                                                                   QStringLiteral("--fragment"), QStringLiteral("input/notes.txt"),
+                                                                   QStringLiteral("input/notes.txt")}
+                                                    << QByteArray() << none
+                                                    << QByteArray("<pre style=\"background-color:#000000;color:#ffffff\">if x\n</pre>\n")
+                                                           .repeated(2);
+        QTest::newRow("--header into a pipe") << QStringList{QStringLiteral("--header"), QStringLiteral("input/notes.txt"),
+                                                             QStringLiteral("-")}
+                                              << QByteArray("x\n") << none
+                                              << QByteArray("==> input/notes.txt <==\nif x\n\n==> standard input <==\nx\n");
+        QTest::newRow("binary copied unchanged into a pipe") << QStringList{QStringLiteral("input/binary.bin")} << QByteArray()
+                                                             << none << QByteArray("ab\0c\x1b[31m\n", 10);
+        QTest::newRow("--binary show") << QStringList{QStringLiteral("--binary=show"), QStringLiteral("input/binary.bin")}
+                                       << QByteArray() << none << QByteArray("ab^@c^[[31m\n");
         QTest::newRow("html --title") << QStringList{QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("--title"),
                                                      QStringLiteral("a<b>"), QStringLiteral("input/notes.txt")}
                                       << QByteArray() << none << page("a&lt;b&gt;", "None", "if x\n");
@@ -317,6 +355,22 @@ private Q_SLOTS:
         QTest::newRow("bad --trace item") << list({"--trace", "format,colour"})
                                           << "velloram: invalid --trace item 'colour' (expected format, region, context or depth)\n" + usage
                                           << QByteArray() << 2;
+        QTest::newRow("binary file skipped, the run goes on")
+            << list({"-t", "Cli Theme", "--color=always", "-f", "ansi", "input/binary.bin", "input/sample.clip"})
+            << QByteArray("velloram: 'input/binary.bin' is a binary file, not shown (--binary show prints it)\n")
+            << keyword + " x\n" << 0;
+        QTest::newRow("several pages without a directory")
+            << list({"-f", "html", "input/sample.clip", "input/notes.txt"})
+            << "velloram: -f html with several files needs -o DIRECTORY, which gets one page per file\n" + usage << QByteArray()
+            << 2;
+        QTest::newRow("--fragment without html") << list({"--fragment", "input/sample.clip"})
+                                                 << "velloram: --fragment and --css-classes need -f html\n" + usage
+                                                 << QByteArray() << 2;
+        QTest::newRow("bad --binary") << list({"--binary", "hide"})
+                                      << "velloram: invalid --binary 'hide' (expected skip or show)\n" + usage << QByteArray() << 2;
+        QTest::newRow("bad --paging") << list({"--paging", "sometimes"})
+                                      << "velloram: invalid --paging 'sometimes' (expected auto, always or never)\n" + usage
+                                      << QByteArray() << 2;
         QTest::newRow("--trace with html") << list({"--trace", "format", "-f", "html"})
                                            << "velloram: --trace needs an ANSI format, not html\n" + usage << QByteArray() << 2;
     }
@@ -410,6 +464,14 @@ private Q_SLOTS:
         QTest::newRow("NO_COLOR") << QStringList{QStringLiteral("NO_COLOR=1")} << file << QByteArray("if x\n");
         QTest::newRow("empty NO_COLOR") << QStringList{QStringLiteral("NO_COLOR=")} << file << keyword + " x\n";
         QTest::newRow("TERM=dumb") << QStringList{QStringLiteral("TERM=dumb")} << file << QByteArray("if x\n");
+        QTest::newRow("several files get headers")
+            << QStringList() << QStringList{QStringLiteral("-f"), QStringLiteral("ansi"), QStringLiteral("input/sample.clip"),
+                                            QStringLiteral("input/notes.txt")}
+            << "\x1b[1m==> input/sample.clip <==\x1b[0m\n" + keyword + " x\n\n\x1b[1m==> input/notes.txt <==\x1b[0m\nif x\n";
+        QTest::newRow("no headers with -p") << QStringList()
+                                            << QStringList{QStringLiteral("-p"), QStringLiteral("input/notes.txt"),
+                                                           QStringLiteral("input/notes.txt")}
+                                            << QByteArray("if x\nif x\n");
         QTest::newRow("--color always wins") << QStringList{QStringLiteral("NO_COLOR=1")}
                                              << QStringList{QStringLiteral("--color=always")} + file << keyword + " x\n";
     }
@@ -491,6 +553,54 @@ private Q_SLOTS:
         QCOMPARE(always.out, QByteArray("P:if x\n"));
         const Result automatic = run({QStringLiteral("input/notes.txt")}, {}, {QStringLiteral("VELLORAM_PAGER=sed -e s/^/P:/")});
         QCOMPARE(automatic.out, QByteArray("if x\n"));
+    }
+
+    // One page per input, named after it; a second input of the same name gets a number.
+    void pagesIntoDirectory()
+    {
+        QTemporaryDir dir;
+        const QString pages = dir.filePath(QStringLiteral("pages"));
+        const Result result = run(fixtureArguments({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-o"), pages,
+                                                    QStringLiteral("input/sample.clip"), QStringLiteral("input/missing.clip"),
+                                                    QStringLiteral("../data/input/sample.clip"), QStringLiteral("-")}),
+                                  "if\n");
+        QCOMPARE(result.err, QByteArray("velloram: cannot read 'input/missing.clip': No such file or directory\n"));
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(QDir(pages).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("sample.clip-2.html"), QStringLiteral("sample.clip.html"),
+                              QStringLiteral("stdin.html")}));
+        const QByteArray body = "<span style=\"color:#ff0000;font-weight:bold\">if</span> x\n";
+        for (const char *name : {"sample.clip.html", "sample.clip-2.html"}) {
+            QFile file(pages + u'/' + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), page("sample.clip", "Cli Shell", body));
+        }
+    }
+
+    void printCss()
+    {
+        const Result one = run(fixtureArguments({QStringLiteral("--print-css"), QStringLiteral("cli theme")}));
+        QCOMPARE(one.err, QByteArray());
+        QCOMPARE(one.exitCode, 0);
+        const QByteArrayList lines = one.out.split('\n');
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(lines.mid(0, 4),
+                 (QByteArrayList{"/* Cli Theme */", ".velloram{background-color:#000000;color:#ffffff}",
+                                 ".vr-line-number{color:#888888;user-select:none}",
+                                 ".vr-normal{color:#ffffff;background-color:transparent;font-weight:normal;font-style:normal;"
+                                 "text-decoration:none}"}));
+        QVERIFY(lines.contains(".vr-keyword{color:#ff0000;background-color:transparent;font-weight:bold;font-style:normal;"
+                               "text-decoration:none}"));
+
+        const Result two = run(fixtureArguments({QStringLiteral("--print-css"), QStringLiteral("Cli Theme,Cli Theme")}));
+        QCOMPARE(two.exitCode, 0);
+        QVERIFY(two.out.startsWith(one.out + "/* Cli Theme */\n@media (prefers-color-scheme: dark) {\n  .velloram{"));
+        QVERIFY(two.out.endsWith("text-decoration:none}\n}\n"));
+
+        const Result unknown = run(fixtureArguments({QStringLiteral("--print-css"), QStringLiteral("Cli Them")}));
+        QCOMPARE(unknown.exitCode, 1);
+        QVERIFY(unknown.err.startsWith("velloram: unknown theme 'Cli Them'"));
     }
 
     void missingSyntaxPath()

@@ -13,6 +13,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -201,18 +203,70 @@ void readEnds(QIODevice &input, const QString &fileName, QStringList *firstLines
     *lastLines = lastOf(tail);
 }
 
+bool copyNumbered(QIODevice &input, FILE *output)
+{
+    int number = 0;
+    for (QByteArray line; !(line = input.readLine()).isEmpty();) {
+        const QByteArray gutter = QByteArray::number(++number).rightJustified(4, ' ') + " \xe2\x94\x82 ";
+        if (std::fwrite(gutter.constData(), 1, size_t(gutter.size()), output) != size_t(gutter.size())
+            || std::fwrite(line.constData(), 1, size_t(line.size()), output) != size_t(line.size()))
+            return false;
+    }
+    return true;
+}
+
 enum class OutputKind { Ansi, Ansi256, Html, Unchanged };
 
 struct Job {
     OutputKind kind;
     AnsiHighlighter::Options options;
     QString title;
+    HtmlHighlighter::Options htmlOptions = {};
+    // A line with the file's name before each file.
+    bool header = false;
+    // Files with a NUL byte near the start: skipped with a notice, shown with
+    // control characters made visible, or (into a pipe, uncoloured) copied.
+    enum Binary { SkipBinary, ShowBinary, CopyBinary } binary = SkipBinary;
 };
+
+// Caret notation for C0 controls and DEL, "<U+0085>" for C1 controls; tabs
+// and line ends stay. What the terminal would act on becomes text.
+QByteArray withVisibleControls(const QByteArray &bytes)
+{
+    QByteArray visible;
+    visible.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\t' || c == '\n' || (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+            visible += char(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            visible += '^';
+            visible += char(c ^ 0x40);
+        } else if (c == 0xc2 && i + 1 < bytes.size() && (static_cast<unsigned char>(bytes[i + 1]) & 0xe0) == 0x80) {
+            visible += QStringLiteral("<U+%1>").arg(static_cast<unsigned char>(bytes[i + 1]), 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+            ++i;
+        } else {
+            visible += char(c);
+        }
+    }
+    return visible;
+}
+
+void writeHeader(const Job &job, const QString &name, bool first, FILE *output)
+{
+    QByteArray line = "==> " + name.toUtf8() + " <==";
+    if (job.kind != OutputKind::Unchanged)
+        line = "\x1b[1m" + line + "\x1b[0m";
+    if (!first)
+        line.prepend('\n');
+    line += '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), output);
+}
 
 // Highlights one file (or standard input for "-") to output; false when it
 // failed, with the message for standard error in error (empty when already said).
 bool highlightOne(Repository &repository, const Definition &chosenDefinition, const Theme &theme, QMimeDatabase &mimeDatabase,
-                  const Job &job, const QString &fileName, FILE *output, QString *error)
+                  const Job &job, const QString &fileName, bool first, FILE *output, QString *error)
 {
     const bool isStdin = fileName == QLatin1String("-");
     QFile input;
@@ -229,18 +283,35 @@ bool highlightOne(Repository &repository, const Definition &chosenDefinition, co
         return false;
     }
 
-    if (job.kind == OutputKind::Unchanged)
-        return copyUnchanged(input, output);
+    const QString shownName = isStdin ? QStringLiteral("standard input") : fileName;
+    QBuffer visibleText;
+    if (job.binary != Job::CopyBinary && input.peek(8192).contains('\0')) {
+        if (job.binary == Job::SkipBinary) {
+            *error = QStringLiteral("%1 is a binary file, not shown (--binary show prints it)").arg(quoted(shownName));
+            return true;
+        }
+        visibleText.setData(withVisibleControls(input.readAll()));
+        visibleText.open(QIODevice::ReadOnly);
+    }
+    QIODevice &text = visibleText.isOpen() ? static_cast<QIODevice &>(visibleText) : input;
+
+    if (job.header)
+        writeHeader(job, shownName, first, output);
+    if (job.kind == OutputKind::Unchanged) {
+        if (job.options.testFlag(AnsiHighlighter::LineNumbers))
+            return copyNumbered(text, output);
+        return copyUnchanged(text, output);
+    }
 
     Definition definition = chosenDefinition;
     if (!definition.isValid()) {
         QStringList firstLines, lastLines;
-        readEnds(input, isStdin ? QString() : fileName, &firstLines, &lastLines);
+        readEnds(text, isStdin ? QString() : fileName, &firstLines, &lastLines);
         definition = DefinitionDetector::definitionForFile(repository, isStdin ? QString() : fileName, firstLines, lastLines);
     }
     if (!definition.isValid()) {
         // Content too, so a shebang or an XML declaration is enough.
-        const QMimeType mime = isStdin ? mimeDatabase.mimeTypeForData(&input) : mimeDatabase.mimeTypeForFileNameAndData(fileName, &input);
+        const QMimeType mime = isStdin ? mimeDatabase.mimeTypeForData(&text) : mimeDatabase.mimeTypeForFileNameAndData(fileName, &text);
         definition = definitionForMime(repository, mime);
     }
 
@@ -248,17 +319,18 @@ bool highlightOne(Repository &repository, const Definition &chosenDefinition, co
         HtmlHighlighter highlighter;
         highlighter.setDefinition(definition);
         highlighter.setTheme(theme);
+        highlighter.setOptions(job.htmlOptions);
         highlighter.setOutputFile(output);
         QString title = job.title;
         if (title.isEmpty() && !isStdin)
             title = QFileInfo(fileName).fileName();
-        highlighter.highlightData(&input, title);
+        highlighter.highlightData(&text, title);
     } else {
         AnsiHighlighter highlighter;
         highlighter.setDefinition(definition);
         highlighter.setTheme(theme);
         highlighter.setOutputFile(output);
-        highlighter.highlightData(&input, job.kind == OutputKind::Ansi256 ? AnsiHighlighter::Palette256 : AnsiHighlighter::Rgb24,
+        highlighter.highlightData(&text, job.kind == OutputKind::Ansi256 ? AnsiHighlighter::Palette256 : AnsiHighlighter::Rgb24,
                                   job.options);
     }
     return true;
@@ -299,7 +371,8 @@ bool highlightInParallel(qsizetype workers, const QStringList &searchPaths, cons
             size_t size = 0;
             FILE *memory = open_memstream(&buffer, &size);
             if (memory) {
-                result.ok = highlightOne(repository, chosen, theme, mimeDatabase, workerJob, files[i], memory, &result.error);
+                result.ok = highlightOne(repository, chosen, theme, mimeDatabase, workerJob, files[i], i == 0, memory,
+                                         &result.error);
                 if (std::fclose(memory) != 0)
                     result.ok = false;
                 result.bytes.reset(buffer);
@@ -444,12 +517,31 @@ int main(int argc, char *argv[])
                                           QStringLiteral("WHEN"), QStringLiteral("auto"));
     const QCommandLineOption plainOption({QStringLiteral("p"), QStringLiteral("plain")},
                                          QStringLiteral("Only the highlighted text: no line numbers, no header, no paging."));
+    const QCommandLineOption numberOption({QStringLiteral("n"), QStringLiteral("number")},
+                                          QStringLiteral("Number the lines."));
+    const QCommandLineOption headerOption(QStringLiteral("header"),
+                                          QStringLiteral("Write the file's name before each file, also into a pipe "
+                                                         "(on a terminal it is written when there are several files)."));
+    const QCommandLineOption binaryOption(QStringLiteral("binary"),
+                                          QStringLiteral("Files with a NUL byte in their first 8 KB: skip (with a notice; "
+                                                         "the default) or show (as text, control characters made visible)."),
+                                          QStringLiteral("WHAT"), QStringLiteral("skip"));
+    const QCommandLineOption fragmentOption(QStringLiteral("fragment"),
+                                            QStringLiteral("HTML: write only the highlighted pre block, to paste into a page."));
+    const QCommandLineOption cssClassesOption(QStringLiteral("css-classes"),
+                                              QStringLiteral("HTML: spans with class names instead of inline styles (see "
+                                                             "--print-css)."));
+    const QCommandLineOption printCssOption(QStringLiteral("print-css"),
+                                            QStringLiteral("Write the stylesheet of THEME for --css-classes; with two themes "
+                                                           "(\"Light,Dark\" or the option twice) the second is for dark mode."),
+                                            QStringLiteral("THEME"));
     const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")},
                                         QStringLiteral("Highlight the files on N threads; the output keeps their order."),
                                         QStringLiteral("N"));
     parser.addOptions({syntaxOption, themeOption, formatOption, outputOption, colorOption, backgroundOption,
                        traceOption, titleOption, syntaxPathOption, listSyntaxesOption, allOption, listThemesOption,
-                       updateDefinitionsOption, pagingOption, plainOption, jobsOption});
+                       updateDefinitionsOption, pagingOption, plainOption, numberOption, headerOption, binaryOption,
+                       fragmentOption, cssClassesOption, printCssOption, jobsOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to highlight; - is standard input."),
@@ -498,6 +590,11 @@ int main(int argc, char *argv[])
     if (paging != QLatin1String("auto") && paging != QLatin1String("always") && paging != QLatin1String("never"))
         return usageError(QStringLiteral("invalid --paging %1 (expected auto, always or never)").arg(quoted(paging)));
     const bool plain = parser.isSet(plainOption);
+    const QString binary = parser.value(binaryOption);
+    if (binary != QLatin1String("skip") && binary != QLatin1String("show"))
+        return usageError(QStringLiteral("invalid --binary %1 (expected skip or show)").arg(quoted(binary)));
+    if ((parser.isSet(fragmentOption) || parser.isSet(cssClassesOption)) && kind != OutputKind::Html)
+        return usageError(QStringLiteral("--fragment and --css-classes need -f html"));
 
     AnsiHighlighter::Options options;
     if (parser.isSet(backgroundOption))
@@ -581,10 +678,10 @@ int main(int argc, char *argv[])
         }
     }
 
-    Theme theme;
-    if (parser.isSet(themeOption)) {
-        const QString name = parser.value(themeOption);
-        theme = repository.theme(name);
+    // The exact name, else the name in any case; an invalid theme (and a
+    // message) when neither is there.
+    auto findTheme = [&repository](const QString &name) {
+        Theme theme = repository.theme(name);
         if (!theme.isValid()) {
             QList<std::pair<QString, QStringList>> candidates;
             for (const Theme &candidate : repository.themes()) {
@@ -592,18 +689,114 @@ int main(int argc, char *argv[])
                     theme = candidate;
                 candidates.append({candidate.name(), {candidate.name()}});
             }
-            if (!theme.isValid()) {
+            if (!theme.isValid())
                 fail(unknownNameMessage(QStringLiteral("theme"), name, closestNames(name, candidates),
                                         QStringLiteral("--list-themes")));
+        }
+        return theme;
+    };
+
+    if (parser.isSet(printCssOption)) {
+        QStringList names;
+        for (const QString &value : parser.values(printCssOption))
+            names += value.split(u',', Qt::SkipEmptyParts);
+        if (names.isEmpty() || names.size() > 2)
+            return usageError(QStringLiteral("--print-css takes one theme, or two: light and dark"));
+        QList<Definition> definitions;
+        for (const Definition &definition : repository.definitions()) {
+            if (definition.isValid())
+                definitions.append(definition);
+        }
+        QString sheet;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const Theme cssTheme = findTheme(names[i].trimmed());
+            if (!cssTheme.isValid())
                 return 1;
+            const QString rules = HtmlHighlighter::styleSheet(cssTheme, definitions);
+            if (i == 0) {
+                sheet += QStringLiteral("/* %1 */\n").arg(cssTheme.name().replace(QStringLiteral("*/"), QStringLiteral("* /"))) + rules;
+            } else {
+                QString indented = rules;
+                indented.replace(u'\n', QStringLiteral("\n  "));
+                indented.chop(2);
+                sheet += QStringLiteral("/* %1 */\n@media (prefers-color-scheme: dark) {\n  ").arg(cssTheme.name().replace(QStringLiteral("*/"), QStringLiteral("* /"))) + indented
+                    + QStringLiteral("}\n");
             }
         }
+        printTo(stdout, sheet);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    Theme theme;
+    if (parser.isSet(themeOption)) {
+        theme = findTheme(parser.value(themeOption));
+        if (!theme.isValid())
+            return 1;
     } else {
         theme = repository.defaultTheme(terminalIsLight() ? Repository::LightTheme : Repository::DarkTheme);
     }
 
-    FILE *output = stdout;
+    QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        files.append(QStringLiteral("-"));
     const QString outputName = parser.value(outputOption);
+    const bool number = parser.isSet(numberOption) && !plain;
+    if (number)
+        options |= AnsiHighlighter::LineNumbers;
+    HtmlHighlighter::Options htmlOptions;
+    if (number)
+        htmlOptions |= HtmlHighlighter::LineNumbers;
+    if (parser.isSet(fragmentOption))
+        htmlOptions |= HtmlHighlighter::Fragment;
+    if (parser.isSet(cssClassesOption))
+        htmlOptions |= HtmlHighlighter::CssClasses;
+    const Job::Binary binaryMode = binary == QLatin1String("show") ? Job::ShowBinary : Job::SkipBinary;
+
+    // Pages do not concatenate (fragments do): several of them go into a
+    // directory, one per file.
+    if (kind == OutputKind::Html
+        && ((files.size() > 1 && !parser.isSet(fragmentOption)) || (parser.isSet(outputOption) && QFileInfo(outputName).isDir()))) {
+        if (!parser.isSet(outputOption))
+            return usageError(QStringLiteral("-f html with several files needs -o DIRECTORY, which gets one page per file"));
+        if (!QDir().mkpath(outputName)) {
+            fail(QStringLiteral("cannot create the directory %1").arg(quoted(outputName)));
+            return 1;
+        }
+        Job job{*kind, options, parser.value(titleOption), htmlOptions, false, binaryMode};
+        QMimeDatabase mimeDatabase;
+        QStringList used;
+        bool anyFailed = false;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString base = files[i] == QLatin1String("-") ? QStringLiteral("stdin") : QFileInfo(files[i]).fileName();
+            QString pageName = base + QStringLiteral(".html");
+            for (int n = 2; used.contains(pageName); ++n)
+                pageName = base + QStringLiteral("-%1.html").arg(n);
+            used.append(pageName);
+            const QString path = QDir(outputName).filePath(pageName);
+            FILE *page = std::fopen(QFile::encodeName(path).constData(), "wb");
+            if (!page) {
+                fail(QStringLiteral("cannot write %1: %2").arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+                anyFailed = true;
+                continue;
+            }
+            QString error;
+            const bool ok = highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, files[i], i == 0, page, &error);
+            if (!error.isEmpty())
+                fail(error);
+            const bool written = std::fflush(page) == 0 && !std::ferror(page);
+            std::fclose(page);
+            if (!written)
+                fail(QStringLiteral("cannot write %1: %2").arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+            // An unreadable or skipped file leaves no page behind.
+            if (!ok || !written || QFileInfo(path).size() == 0)
+                QFile::remove(path);
+            anyFailed = anyFailed || !ok || !written;
+        }
+        std::fflush(nullptr);
+        ::_exit(anyFailed ? 1 : 0);
+    }
+
+    FILE *output = stdout;
     if (parser.isSet(outputOption)) {
         output = std::fopen(QFile::encodeName(outputName).constData(), "wb");
         if (!output) {
@@ -628,21 +821,19 @@ int main(int argc, char *argv[])
             pager.reset();
     }
 
-    QStringList files = parser.positionalArguments();
-    if (files.isEmpty())
-        files.append(QStringLiteral("-"));
-
-    const Job job{*kind, options, parser.value(titleOption)};
+    const bool header = !plain && kind != OutputKind::Html
+        && (parser.isSet(headerOption) || (toTerminal && files.size() > 1));
+    const Job job{*kind, options, parser.value(titleOption), htmlOptions, header,
+                  binaryMode == Job::SkipBinary && kind == OutputKind::Unchanged && !toTerminal ? Job::CopyBinary : binaryMode};
     bool anyFailed = false;
     if (jobs <= 1 || files.size() < 2) {
         QMimeDatabase mimeDatabase;
-        for (const QString &fileName : std::as_const(files)) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
             QString error;
-            if (!highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, fileName, output, &error)) {
-                if (!error.isEmpty())
-                    fail(error);
-                anyFailed = true;
-            }
+            const bool ok = highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, files[i], i == 0, output, &error);
+            if (!error.isEmpty())
+                fail(error);
+            anyFailed = anyFailed || !ok;
         }
     } else {
         QStringList searchPaths = parser.values(syntaxPathOption);
