@@ -1,13 +1,36 @@
 #include "definition.h"
+#include "format.h"
 #include "repository.h"
 #include "theme.h"
 
+#include <QColor>
 #include <QDir>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Velloram;
+
+namespace
+{
+// WCAG relative luminance and contrast ratio.
+double luminance(const QColor &colour)
+{
+    auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}
 
 class BuiltinTest : public QObject
 {
@@ -48,6 +71,35 @@ private Q_SLOTS:
         builtIn.sort();
         QCOMPARE(builtIn, sources);
         QCOMPARE(definitions.size(), VELLORAM_BUILTIN_DEFINITIONS + 1);
+    }
+
+    // Colours a definition fixes, and those a theme gives one definition's
+    // formats, must stay readable on every theme's background; the palette
+    // of the text styles themselves is the theme author's.
+    void colourOverridesReadable()
+    {
+        Repository repository;
+        QStringList unreadable;
+        for (const Theme &theme : repository.themes()) {
+            const QColor editorBackground = QColor::fromRgb(theme.editorColor(Theme::BackgroundColor));
+            for (const Definition &definition : repository.definitions()) {
+                for (const Format &format : definition.formats()) {
+                    const QColor text = format.textColor(theme);
+                    const QColor background = format.hasBackgroundColor(theme) ? format.backgroundColor(theme) : editorBackground;
+                    const bool ownText = text.rgb() != QColor::fromRgb(theme.textColor(format.textStyle())).rgb();
+                    const bool ownBackground = format.hasBackgroundColor(theme)
+                        && background.rgb() != QColor::fromRgb(theme.backgroundColor(format.textStyle())).rgb();
+                    if (!ownText && !ownBackground)
+                        continue;
+                    const double ratio = contrast(text, background);
+                    if (ratio < 3.0)
+                        unreadable << QStringLiteral("%1 / %2 / %3: %4 on %5 is %6:1")
+                                          .arg(theme.name(), definition.name(), format.name(), text.name(), background.name())
+                                          .arg(ratio, 0, 'f', 2);
+                }
+            }
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
     }
 
     void themes()

@@ -69,6 +69,30 @@ QString quoted(const QString &text)
     return u'\'' + text + u'\'';
 }
 
+// Every failure of the run is one "velloram: URL: reason" line; the
+// library's own warnings about them would only repeat it.
+int updateDefinitions(Repository &repository)
+{
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (context.category && qstrcmp(context.category, "orvane.velloram") == 0)
+            return;
+        previous(type, context, message);
+    });
+    DefinitionDownloader downloader(&repository);
+    QObject::connect(&downloader, &DefinitionDownloader::informationMessage, [](const QString &message) {
+        printTo(stdout, message + u'\n');
+    });
+    QObject::connect(&downloader, &DefinitionDownloader::downloadFailed, [](const QUrl &url, const QString &reason) {
+        fail(url.toDisplayString() + QStringLiteral(": ") + reason);
+    });
+    QObject::connect(&downloader, &DefinitionDownloader::done, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    downloader.start();
+    QCoreApplication::exec();
+    qInstallMessageHandler(previous);
+    return downloader.succeeded() && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int editDistance(const QString &a, const QString &b)
 {
     QList<int> previous(b.size() + 1), current(b.size() + 1);
@@ -631,19 +655,8 @@ int main(int argc, char *argv[])
         repository.addCustomSearchPath(path);
     }
 
-    if (parser.isSet(updateDefinitionsOption)) {
-        // Every run whose list arrived says something; silence means the list failed.
-        bool listFetched = false;
-        DefinitionDownloader downloader(&repository);
-        QObject::connect(&downloader, &DefinitionDownloader::informationMessage, &app, [&listFetched](const QString &message) {
-            listFetched = true;
-            printTo(stdout, message + u'\n');
-        });
-        QObject::connect(&downloader, &DefinitionDownloader::done, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-        downloader.start();
-        QCoreApplication::exec();
-        return listFetched && std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (parser.isSet(updateDefinitionsOption))
+        return updateDefinitions(repository);
 
     if (parser.isSet(listSyntaxesOption) || parser.isSet(listThemesOption)) {
         if (parser.isSet(listSyntaxesOption)) {

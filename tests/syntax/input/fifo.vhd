@@ -21,6 +21,8 @@ package fifo_pkg is
     procedure clear(signal s : out status_t);
 end package fifo_pkg;
 
+package byte_fifo_pkg is new work.generic_fifo_pkg generic map (WIDTH => 8);
+
 package body fifo_pkg is
     function parity(w : word_t) return std_logic is
         variable p : std_logic := '0';
@@ -70,6 +72,7 @@ architecture rtl of sync_fifo is
     constant DELAY : time := 1.5 ns;
     attribute keep : boolean;
     attribute keep of count : signal is true;
+    function max_word is new work.generic_max generic map (T => word_t);
 begin
     almost_full <= '1' when count >= ALMOST else '0';
 

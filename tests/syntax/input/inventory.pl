@@ -84,6 +84,15 @@ while (my $row = <$fh>) {
     last if $. > $MAX_ITEMS;
 }
 close $fh;
+
+# Commas work as delimiters too, as in URI handling code.
+sub clean_path {
+    my $path = shift;
+    $path =~ s,\\[/?],,g;    # drop escaped separators
+    return 1 if $path =~ m,/usr/,;
+    (my $upper = $path) =~ tr,a-z,A-Z,;
+    return $upper;
+}
 exit 0;
 
 __END__

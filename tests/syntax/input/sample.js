@@ -156,3 +156,15 @@ setTimeout(() => {
   delete inv.prices;
   console.log(report(inv), parseInt('42', 10), isNaN(half), average(1, 2));
 }, 250);
+
+// React components are often plain .js files.
+export function Badge({ label, count }) {
+  const title = count > 1 ? `${count} items` : label;
+  return <span className="badge" title={title}>{label}</span>;
+}
+const empty = <br />;
+const list = (
+  <>
+    <Badge label='new' count={2} /> &amp; more
+  </>
+);

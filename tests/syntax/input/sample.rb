@@ -138,6 +138,12 @@ if __FILE__ == $PROGRAM_NAME
   while counter < 3
     counter += 1
   end
+  until counter.zero? do
+    counter -= 1
+  end
+  for slot in 0..2 do # a loop's do opens no second fold
+    puts slot
+  end
   square = ->(x) { x * x }
   puts square.(counter), defined?(Inventory), `whoami`.chomp
   puts $0, $!.inspect, __method__.inspect
