@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -408,11 +409,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArrayList>("lines");
         QTest::newRow("syntaxes") << QStringList{QStringLiteral("-L")}
-                                  << QByteArrayList{"Cli Xml\tMarkup\t", "Cli Shell\tScripts\t*.clip;*.clish"};
+                                  << QByteArrayList{"Cli Xml\tMarkup\t\t", "Cli Shell\tScripts\t*.clip;*.clish\tCliSh"};
         QTest::newRow("syntaxes with hidden") << QStringList{QStringLiteral("--list-syntaxes"), QStringLiteral("--all")}
-                                              << QByteArrayList{"Cli Xml\tMarkup\t", "Cli Hidden\tOther\t*.clihidden",
-                                                                "Cli Shell\tScripts\t*.clip;*.clish"};
-        QTest::newRow("themes") << QStringList{QStringLiteral("--list-themes")} << QByteArrayList{"Cli Theme"};
+                                              << QByteArrayList{"Cli Xml\tMarkup\t\t", "Cli Hidden\tOther\t*.clihidden\t",
+                                                                "Cli Shell\tScripts\t*.clip;*.clish\tCliSh"};
+        QTest::newRow("themes") << QStringList{QStringLiteral("--list-themes")} << QByteArrayList{"Cli Theme\tdark\t"};
     }
 
     // Built-in entries come and go; the fixture's own lines are compared in order.
@@ -429,6 +430,41 @@ private Q_SLOTS:
                 fixtureLines << line;
         }
         QCOMPARE(fixtureLines, lines);
+    }
+
+    // Built-in themes are there too: the defaults are marked, and the order ignores case.
+    void themeListMarks()
+    {
+        const Result result = run({QStringLiteral("--list-themes")});
+        QCOMPARE(result.exitCode, 0);
+        const QByteArrayList lines = result.out.split('\n');
+        QVERIFY(lines.contains("Solvene Dark\tdark\tdefault dark"));
+        QVERIFY(lines.contains("Solvene Light\tlight\tdefault light"));
+        QStringList names;
+        for (const QByteArray &line : lines) {
+            if (!line.isEmpty())
+                names.append(QString::fromUtf8(line.left(line.indexOf('\t'))));
+        }
+        QStringList sorted = names;
+        sorted.sort(Qt::CaseInsensitive);
+        QCOMPARE(names, sorted);
+    }
+
+    void listsOnTerminal()
+    {
+        const Result languages = runOnTerminal({QStringLiteral("--syntax-path"), QStringLiteral("."), QStringLiteral("-L")}, {},
+                                               24, 200);
+        QCOMPARE(languages.exitCode, 0);
+        const QRegularExpression shell(QStringLiteral("^Cli Shell +Scripts +CliSh +\\*\\.clip \\*\\.clish$"),
+                                       QRegularExpression::MultilineOption);
+        QVERIFY2(shell.match(QString::fromUtf8(languages.out)).hasMatch(), languages.out.left(400).constData());
+        QVERIFY(languages.out.startsWith("\x1b[1mLanguage "));
+
+        const Result themes = runOnTerminal({QStringLiteral("--syntax-path"), QStringLiteral("."), QStringLiteral("--list-themes")});
+        QCOMPARE(themes.exitCode, 0);
+        const QRegularExpression preview(QStringLiteral("^Cli Theme +dark +\x1b\\[48;5;16m.*42 items.*\x1b\\[0m$"),
+                                         QRegularExpression::MultilineOption);
+        QVERIFY2(preview.match(QString::fromUtf8(themes.out)).hasMatch(), themes.out.left(400).constData());
     }
 
     void versionAndHelp()

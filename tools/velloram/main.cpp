@@ -9,6 +9,7 @@
 #include <Velloram/repository.h>
 #include <Velloram/theme.h>
 
+#include "lists.h"
 #include "pager.h"
 
 #include <QCommandLineParser>
@@ -527,10 +528,13 @@ int main(int argc, char *argv[])
                                               QStringLiteral("DIR"));
     const QCommandLineOption listSyntaxesOption({QStringLiteral("L"), QStringLiteral("list-languages"),
                                                  QStringLiteral("list-syntaxes")},
-                                                QStringLiteral("List the syntax definitions: name, section, extensions."));
+                                                QStringLiteral("List the languages: name, section, other names (which -l takes too), file "
+                                                               "names. Aligned on a terminal, tab-separated into a pipe."));
     const QCommandLineOption allOption(QStringLiteral("all"),
                                        QStringLiteral("With --list-languages, include hidden definitions."));
-    const QCommandLineOption listThemesOption(QStringLiteral("list-themes"), QStringLiteral("List the themes."));
+    const QCommandLineOption listThemesOption(QStringLiteral("list-themes"),
+                                              QStringLiteral("List the themes, light or dark, the defaults marked; on a "
+                                                             "terminal with a preview of each."));
     const QCommandLineOption updateDefinitionsOption(
         QStringLiteral("update-definitions"),
         QStringLiteral("Download newer syntax definitions from the update server into the user's data directory."));
@@ -659,18 +663,12 @@ int main(int argc, char *argv[])
         return updateDefinitions(repository);
 
     if (parser.isSet(listSyntaxesOption) || parser.isSet(listThemesOption)) {
-        if (parser.isSet(listSyntaxesOption)) {
-            const bool all = parser.isSet(allOption);
-            for (const Definition &definition : repository.definitions()) {
-                if (!definition.isValid() || (definition.isHidden() && !all))
-                    continue;
-                printTo(stdout, definition.name() + u'\t' + definition.section() + u'\t'
-                                    + definition.extensions().join(u';') + u'\n');
-            }
-        }
+        const bool forTerminal = isatty(STDOUT_FILENO);
+        if (parser.isSet(listSyntaxesOption))
+            listLanguages(repository, parser.isSet(allOption), forTerminal, stdout);
         if (parser.isSet(listThemesOption)) {
-            for (const Theme &theme : repository.themes())
-                printTo(stdout, theme.name() + u'\n');
+            const bool in24Bit = kind == OutputKind::Ansi;
+            listThemes(repository, forTerminal && !colourRefused(), in24Bit, stdout);
         }
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
