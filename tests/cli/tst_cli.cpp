@@ -142,6 +142,9 @@ private Q_SLOTS:
         m_environment.remove(QStringLiteral("NO_COLOR"));
         m_environment.remove(QStringLiteral("PAGER"));
         m_environment.remove(QStringLiteral("VELLORAM_PAGER"));
+        m_environment.remove(QStringLiteral("VELLORAM_THEME"));
+        m_environment.remove(QStringLiteral("VELLORAM_CONFIG_PATH"));
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dirs.filePath(QStringLiteral("config")));
         m_environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
         m_environment.insert(QStringLiteral("XDG_DATA_DIRS"), dataDirs);
         m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dirs.filePath(QStringLiteral("home")));
@@ -637,6 +640,63 @@ private Q_SLOTS:
         const Result unknown = run(fixtureArguments({QStringLiteral("--print-css"), QStringLiteral("Cli Them")}));
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY(unknown.err.startsWith("velloram: unknown theme 'Cli Them'"));
+    }
+
+    void configuration_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QByteArray>("error");
+        QTest::addColumn<int>("exitCode");
+
+        const QByteArray config = "# defaults\n\n--syntax-path .\n  --theme Cli Theme\n-f ansi\n--color='always'\n";
+        const QStringList file{QStringLiteral("input/sample.clip")};
+        QTest::newRow("options from the file") << config << QStringList() << file << keyword + " x\n" << QByteArray() << 0;
+        QTest::newRow("the command line wins") << config << QStringList() << QStringList{QStringLiteral("--color=never")} + file
+                                               << QByteArray("if x\n") << QByteArray() << 0;
+        QTest::newRow("VELLORAM_THEME over the file")
+            << QByteArray("--syntax-path .\n-t Nonexistent\n--color always\n-f ansi\n")
+            << QStringList{QStringLiteral("VELLORAM_THEME=Cli Theme")} << file << keyword + " x\n" << QByteArray() << 0;
+        QTest::newRow("-t over VELLORAM_THEME")
+            << QByteArray("--syntax-path .\n--color always\n-f ansi\n") << QStringList{QStringLiteral("VELLORAM_THEME=Nonexistent")}
+            << QStringList{QStringLiteral("-t"), QStringLiteral("Cli Theme")} + file << keyword + " x\n" << QByteArray() << 0;
+        QTest::newRow("a line that is not an option") << QByteArray("plain\n") << QStringList() << file << QByteArray("if x\n")
+                                                      << QByteArray("velloram: warning: CONFIG:1: not an option, ignored\n") << 0;
+        QTest::newRow("an unknown option") << QByteArray("--colour always\n") << QStringList() << file << QByteArray()
+                                           << "velloram: CONFIG: Unknown option 'colour'.\n" + usage << 2;
+        QTest::newRow("a value for a flag") << QByteArray("--background yes\n") << QStringList() << file << QByteArray()
+                                            << "velloram: CONFIG: 'yes' is not the value of an option\n" + usage << 2;
+    }
+
+    void configuration()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, expected);
+        QFETCH(QByteArray, error);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("config"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(config);
+        file.close();
+        const Result result = run(arguments, {}, environment + QStringList{QStringLiteral("VELLORAM_CONFIG_PATH=") + path});
+        QCOMPARE(result.err, error.replace("CONFIG", path.toUtf8()));
+        QCOMPARE(result.out, expected);
+        QCOMPARE(result.exitCode, exitCode);
+    }
+
+    void configFilePath()
+    {
+        const Result standard = run({QStringLiteral("--config-file")});
+        QCOMPARE(standard.out, m_dirs.filePath(QStringLiteral("config/velloram/config")).toUtf8() + '\n');
+        QCOMPARE(standard.exitCode, 0);
+        const Result chosen = run({QStringLiteral("--config-file")}, {}, {QStringLiteral("VELLORAM_CONFIG_PATH=/some/where")});
+        QCOMPARE(chosen.out, QByteArray("/some/where\n"));
     }
 
     void missingSyntaxPath()

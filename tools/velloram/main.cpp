@@ -9,6 +9,7 @@
 #include <Velloram/repository.h>
 #include <Velloram/theme.h>
 
+#include "config.h"
 #include "lists.h"
 #include "pager.h"
 
@@ -575,8 +576,36 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to highlight; - is standard input."),
                                  QStringLiteral("[FILE...]"));
 
-    if (!parser.parse(QCoreApplication::arguments()))
+    const QCommandLineOption configFileOption(QStringLiteral("config-file"),
+                                              QStringLiteral("Print the path of the configuration file: default options, "
+                                                             "one a line (VELLORAM_CONFIG_PATH names another)."));
+    parser.addOption(configFileOption);
+
+    // Defaults from the configuration file, then VELLORAM_THEME, then the
+    // command line: a later value wins.
+    const QString configPath = configFilePath();
+    QStringList configWarnings;
+    QStringList defaults = configArguments(configPath, &configWarnings);
+    for (const QString &warning : std::as_const(configWarnings))
+        fail(QStringLiteral("warning: ") + warning);
+    if (!defaults.isEmpty()) {
+        if (!parser.parse(QStringList{QStringLiteral("velloram")} + defaults))
+            return usageError(QStringLiteral("%1: %2").arg(configPath, parser.errorText()));
+        if (!parser.positionalArguments().isEmpty())
+            return usageError(QStringLiteral("%1: %2 is not the value of an option")
+                                  .arg(configPath, quoted(parser.positionalArguments().constFirst())));
+    }
+    const QString environmentTheme = qEnvironmentVariable("VELLORAM_THEME");
+    if (!environmentTheme.isEmpty())
+        defaults += QStringList{QStringLiteral("--theme"), environmentTheme};
+    QStringList commandLine = QCoreApplication::arguments();
+    commandLine = commandLine.mid(0, 1) + defaults + commandLine.mid(1);
+    if (!parser.parse(commandLine))
         return usageError(parser.errorText());
+    if (parser.isSet(configFileOption)) {
+        printTo(stdout, configPath + u'\n');
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (parser.isSet(QStringLiteral("help-all"))) {
         // Qt prints its own options and ends the run; argv[0] is "velloram".
         parser.process(QCoreApplication::arguments());
