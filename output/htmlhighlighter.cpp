@@ -106,6 +106,16 @@ QString fullDeclarations(QRgb color, QRgb background, bool bold, bool italic, bo
     return text;
 }
 
+// Then the text style's rule says it all.
+bool looksLikeItsTextStyle(const Format &format, const Theme &theme)
+{
+    const Theme::TextStyle style = format.textStyle();
+    return format.textColor(theme) == QColor::fromRgba(theme.textColor(style))
+        && format.backgroundColor(theme) == QColor::fromRgba(theme.backgroundColor(style))
+        && format.isBold(theme) == theme.isBold(style) && format.isItalic(theme) == theme.isItalic(style)
+        && format.isUnderline(theme) == theme.isUnderline(style) && format.isStrikeThrough(theme) == theme.isStrikeThrough(style);
+}
+
 QString lineNumberStyle(const Theme &theme)
 {
     QString style = QStringLiteral("user-select:none");
@@ -137,7 +147,7 @@ QString HtmlHighlighter::styleSheet(const Theme &theme, const QList<Definition> 
     }
     for (const Definition &definition : definitions) {
         for (const Format &format : definition.formats()) {
-            if (format.isDefaultTextStyle(theme))
+            if (looksLikeItsTextStyle(format, theme))
                 continue;
             sheet += u'.' + formatClass(definition.name(), format) + u'{'
                 + fullDeclarations(format.hasTextColor(theme) ? format.textColor(theme).rgba() : 0,
