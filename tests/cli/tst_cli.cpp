@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -697,6 +699,49 @@ private Q_SLOTS:
         QCOMPARE(standard.exitCode, 0);
         const Result chosen = run({QStringLiteral("--config-file")}, {}, {QStringLiteral("VELLORAM_CONFIG_PATH=/some/where")});
         QCOMPARE(chosen.out, QByteArray("/some/where\n"));
+    }
+
+    // The names come from the tool: here the fixture's, through a configuration file.
+    void bashCompletion_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QByteArray>("replies");
+        QTest::newRow("theme with a space") << QStringList{QStringLiteral("-t"), QStringLiteral("Cli\\ T")}
+                                            << QByteArray("Cli\\ Theme\n");
+        QTest::newRow("other names of languages") << QStringList{QStringLiteral("-l"), QStringLiteral("CliS")}
+                                                  << QByteArray("CliSh\n");
+        QTest::newRow("languages with a space") << QStringList{QStringLiteral("--language"), QStringLiteral("Cli")}
+                                                << QByteArray("Cli\\ Xml\nCli\\ Shell\nCliSh\n");
+        QTest::newRow("option") << QStringList{QStringLiteral("--pag")} << QByteArray("--paging\n");
+        QTest::newRow("option value") << QStringList{QStringLiteral("--color"), QStringLiteral("a")}
+                                      << QByteArray("auto\nalways\n");
+    }
+
+    void bashCompletion()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QByteArray, replies);
+        if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+            QSKIP("bash is not installed");
+        QTemporaryDir dir;
+        QFile config(dir.filePath(QStringLiteral("config")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("--syntax-path " VELLORAM_TEST_DATA "\n");
+        config.close();
+        QString script = QStringLiteral("source '" VELLORAM_BASH_COMPLETION "'; COMP_WORDS=(velloram ");
+        for (const QString &word : words)
+            script += word + u' ';
+        script += QStringLiteral("); COMP_CWORD=%1; _velloram; printf '%s\\n' \"${COMPREPLY[@]}\"").arg(words.size());
+        QProcess bash;
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("VELLORAM_CONFIG_PATH"), config.fileName());
+        environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(VELLORAM_TOOL)).path() + u':'
+                                                       + environment.value(QStringLiteral("PATH")));
+        bash.setProcessEnvironment(environment);
+        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
+        QVERIFY(bash.waitForFinished(30000));
+        QCOMPARE(bash.readAllStandardError(), QByteArray());
+        QCOMPARE(bash.readAllStandardOutput(), replies);
     }
 
     void missingSyntaxPath()
