@@ -7,6 +7,8 @@
 #include <Velloram/repository.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -60,7 +62,7 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", noData.path().toLocal8Bit());
     qputenv("XDG_DATA_DIRS", noData.path().toLocal8Bit());
     QCoreApplication application(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("orvane.velloram.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("orvane.velloram.debug=false\norvane.velloram.warning=false"));
 
     Repository repository;
     repository.addCustomSearchPath(QStringLiteral(VELLORAM_HOSTILE_DATA));
@@ -101,6 +103,25 @@ int main(int argc, char **argv)
     };
     for (const auto &[name, line] : pushes)
         report(name + QStringLiteral(" x2000"), pushForever.name(), seconds(pushForever, QStringList(2000, line)));
+
+    // Definitions that make every offset expensive, over a megabyte or two.
+    const QString almost = QString(99, QLatin1Char('a')) + QLatin1Char('b');
+    const Definition runaway = repository.definitionForName(QStringLiteral("Runaway Expressions"));
+    report(QStringLiteral("1 MB almost matching"), runaway.name(), seconds(runaway, QStringList(10000, almost)));
+    const Definition unresolved = repository.definitionForName(QStringLiteral("Unresolved Includes"));
+    report(QStringLiteral("1 MB unresolved"), unresolved.name(), seconds(unresolved, QStringList(10000, QStringLiteral("ab(c xyz ").repeated(11))));
+
+    QTemporaryDir collidingDir;
+    QDir().mkpath(collidingDir.filePath(QStringLiteral("syntax")));
+    QFile collidingFile(collidingDir.filePath(QStringLiteral("syntax/colliding.xml")));
+    if (collidingFile.open(QIODevice::WriteOnly)) {
+        collidingFile.write(Hostile::collidingKeywordsDefinition(20000));
+        collidingFile.close();
+    }
+    Repository collidingRepository;
+    collidingRepository.addCustomSearchPath(collidingDir.path());
+    const Definition colliding = collidingRepository.definitionForName(QStringLiteral("Colliding Keywords"));
+    report(QStringLiteral("1.8 MB colliding words"), colliding.name(), seconds(colliding, Hostile::collidingWordLines(20000, 18000)));
 
     return slow ? 1 : 0;
 }

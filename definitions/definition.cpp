@@ -1,6 +1,8 @@
 #include "definition.h"
 
+#include "context_p.h"
 #include "definitiondata_p.h"
+#include "repository.h"
 
 #include <QCoreApplication>
 #include <QMetaType>
@@ -192,6 +194,18 @@ bool Definition::setKeywordList(const QString &name, const QStringList &content)
         return false;
     }
     list->setKeywordList(content);
+    // Contexts that already index the old words, here and wherever the
+    // rules were included, index the new ones.
+    const auto update = [list](const DefinitionData &data) {
+        for (const Context &context : data.contexts)
+            context.keywordListChanged(list);
+    };
+    if (d->ownerRepository) {
+        for (const Definition &definition : d->ownerRepository->definitions())
+            update(*DefinitionData::get(definition));
+    } else {
+        update(*d);
+    }
     return true;
 }
 

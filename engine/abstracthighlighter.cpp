@@ -400,7 +400,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             const Context *context = ws.topContext();
             // Valid until the switch of a match, after which the pass ends.
             const QStringList &captures = ws.topCaptures();
-            enum class Pass { NoMatch, LookAhead, Consumed } pass = Pass::NoMatch;
+            enum class Pass { NoMatch, LookAhead, Consumed, Refused } pass = Pass::NoMatch;
             int newOffset = offset;
             const Format *newFormat = nullptr;
 
@@ -504,10 +504,13 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                         if (beginRegion.isValid())
                             applyFolding(offset, matchLength, beginRegion);
 
+                        const int refusedBefore = ws.refusedPushes();
                         applyMatchSwitch(*rule);
 
                         if (rule->isLookAhead()) {
-                            pass = Pass::LookAhead;
+                            // A look-ahead that could not push would find itself again
+                            // at this offset until the pass bound: the offset ends here.
+                            pass = ws.refusedPushes() != refusedBefore ? Pass::Refused : Pass::LookAhead;
                             break;
                         }
                         if (matchEnd == length && rule->isLineContinue())
@@ -525,9 +528,23 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                 if (pass == Pass::NoMatch) {
                     const ContextChange &fallthrough = context->fallthroughContext();
                     if (!fallthrough.isStay()) {
+                        // One that leaves the stack as it was (a refused push, a pop of the
+                        // bottom entry) would come back here until the pass bound.
+                        const qsizetype sizeBefore = ws.size();
+                        const int refusedBefore = ws.refusedPushes();
+                        const QStringList capturesBefore = captures;
                         ws.applySwitch(fallthrough, QStringList());
-                        continue;
+                        if (ws.refusedPushes() == refusedBefore
+                            && (ws.size() != sizeBefore || ws.topContext() != context || ws.topCaptures() != capturesBefore))
+                            continue;
+                        pass = Pass::Refused;
                     }
+                }
+                if (pass == Pass::Refused) {
+                    // The character goes to the context now on top, as though it had no rules.
+                    newOffset = offset + 1;
+                    newFormat = &ws.topContext()->attributeFormat();
+                } else if (pass == Pass::NoMatch) {
                     newOffset = offset + 1;
                     // The offsets after it where no rule would even be called end their
                     // passes just like this one, in the same context and format: take them now.
@@ -551,6 +568,9 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
             d->m_skipTableInUse = false;
         if (runStart < offset)
             applyFormat(runStart, length - runStart, *runFormat);
+        else
+            // Aborted before the first character was placed: the line still shows, in the context reached.
+            applyFormat(0, length, ws.topContext()->attributeFormat());
 
         if (!lineContinue) {
             int switches = 0;

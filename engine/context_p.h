@@ -87,6 +87,10 @@ public:
 
     // The rules, in list order, that can match at an offset holding c; built on
     // first use, when the rule list is final.
+    // After the words of list changed: the keyword index is built anew if it
+    // holds the list's words.
+    void keywordListChanged(const KeywordList *list) const;
+
     const std::vector<Candidate> &rulesFor(QChar c) const
     {
         if (!m_dispatchBuilt)

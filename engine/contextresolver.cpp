@@ -228,6 +228,18 @@ void expandIncludes(Context &context, DefinitionData &definition)
 }
 }
 
+void Context::keywordListChanged(const KeywordList *list) const
+{
+    if (!m_dispatchBuilt)
+        return;
+    for (const auto &rule : m_rules) {
+        if (rule->type() == Rule::Type::Keyword && &static_cast<const KeywordListRule *>(rule.get())->keywordList() == list) {
+            buildDispatch();
+            return;
+        }
+    }
+}
+
 void Context::buildDispatch() const
 {
     m_buckets.clear();

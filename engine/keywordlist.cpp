@@ -5,6 +5,9 @@
 #include "xmlreader_p.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include <QHashFunctions>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,23 +32,48 @@ inline char32_t foldedUnit(char16_t u)
     return QChar::toCaseFolded(char32_t(u));
 }
 
-// The length and the units at both ends: cheap, and enough to tell most words apart.
+// Per process, so that a list cannot be written to collide in every run.
+const quint64 s_hashSeed = quint64(QHashSeed::globalSeed()) * 0x9e3779b97f4a7c15ULL + 0x632be59bd9b4e019ULL;
+
+Q_ALWAYS_INLINE quint64 mixHash(quint64 hash, quint64 value)
+{
+    hash = (hash ^ value) * 0xff51afd7ed558ccdULL;
+    return hash ^ (hash >> 29);
+}
+
+// Every unit of the word counts (folded where case does not), so that words
+// differing only inside share no more than a bucket by chance.
 Q_ALWAYS_INLINE size_t wordHash(QStringView word, Qt::CaseSensitivity caseSensitivity)
 {
     const qsizetype n = word.size();
-    if (n == 0)
-        return 0;
     const char16_t *units = word.utf16();
-    char32_t a = units[0], b = units[n > 1 ? 1 : 0], c = units[n - 1], d = units[n > 1 ? n - 2 : 0];
-    if (caseSensitivity == Qt::CaseInsensitive) {
-        a = foldedUnit(char16_t(a));
-        b = foldedUnit(char16_t(b));
-        c = foldedUnit(char16_t(c));
-        d = foldedUnit(char16_t(d));
+    quint64 hash = s_hashSeed ^ quint64(n);
+    qsizetype i = 0;
+    if (caseSensitivity == Qt::CaseSensitive) {
+        for (; i + 4 <= n; i += 4) {
+            quint64 four;
+            std::memcpy(&four, units + i, sizeof four);
+            hash = mixHash(hash, four);
+        }
+        quint64 rest = 0;
+        for (; i < n; ++i)
+            rest = rest << 16 | units[i];
+        hash = mixHash(hash, rest);
+    } else {
+        // Folded units may lie beyond 16 bits: three to a step.
+        quint64 three = 0;
+        int held = 0;
+        for (; i < n; ++i) {
+            three = three << 21 | foldedUnit(units[i]);
+            if (++held == 3) {
+                hash = mixHash(hash, three);
+                three = 0;
+                held = 0;
+            }
+        }
+        hash = mixHash(hash, three);
     }
-    size_t hash = size_t(n) * 0x9e3779b97f4a7c15ULL;
-    hash ^= (size_t(a) | size_t(b) << 16 | size_t(c) << 32 | size_t(d) << 48) * 0xff51afd7ed558ccdULL;
-    return hash ^ (hash >> 31);
+    return size_t(hash ^ (hash >> 32));
 }
 
 inline bool sameWord(QStringView a, QStringView b, Qt::CaseSensitivity caseSensitivity)
@@ -145,10 +173,17 @@ bool KeywordList::contains(QStringView word, Qt::CaseSensitivity caseSensitivity
 
 void KeywordList::setKeywordList(const QStringList &keywords)
 {
+    // Rules that override the list's case sensitivity use the other lookup:
+    // every lookup built so far is built again.
+    const bool built[2] = {m_lookupBuilt[0], m_lookupBuilt[1]};
     m_lookup = KeywordIndex();
     m_lookupBuilt[0] = m_lookupBuilt[1] = false;
     m_keywords = keywords;
     buildLookup(m_caseSensitivity);
+    for (const Qt::CaseSensitivity caseSensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
+        if (built[caseSensitivity])
+            buildLookup(caseSensitivity);
+    }
 }
 
 void KeywordList::mergeKeywordIncludes(DefinitionData &definition)

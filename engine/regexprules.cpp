@@ -26,7 +26,36 @@ bool targetNeedsCaptures(const Rule &rule)
 }
 }
 
-RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset, int from)
+int limitTier(qsizetype searchedLength)
+{
+    int tier = 0;
+    while (tier < LimitTiers - 1 && searchedLength > PatternTierLengths[tier])
+        ++tier;
+    return tier;
+}
+
+QString boundedPattern(const QString &pattern, int tier)
+{
+    // Start-of-pattern settings must come first, and of two limits the later
+    // one holds: the bounds go after the pattern's own, which cannot lift them.
+    qsizetype settingsEnd = 0;
+    while (pattern.mid(settingsEnd, 2) == QLatin1String("(*")) {
+        qsizetype i = settingsEnd + 2;
+        while (i < pattern.size() && (pattern[i].isUpper() || pattern[i].isDigit() || pattern[i] == QLatin1Char('_') || pattern[i] == QLatin1Char('=')))
+            ++i;
+        if (i >= pattern.size() || pattern[i] != QLatin1Char(')'))
+            break;
+        settingsEnd = i + 1;
+    }
+    // The depth limit bounds the memory of the interpreter, which runs where
+    // the compiled matcher is not available.
+    const int limit = tier < LimitTiers - 1 ? PatternMatchLimits[tier] : 10000000;
+    QString bounded = pattern;
+    bounded.insert(settingsEnd, QStringLiteral("(*LIMIT_MATCH=%1)(*LIMIT_DEPTH=%1)").arg(limit));
+    return bounded;
+}
+
+RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset, int from, bool &exceeded)
 {
     // Matching an invalid expression would only print a warning per attempt.
     if (!regexp.isValid())
@@ -39,8 +68,12 @@ RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int 
     const QRegularExpressionMatch match =
         regexp.match(text, from, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
 #endif
-    if (!match.hasMatch())
+    if (!match.hasMatch()) {
+        // Of a valid expression, only an error of the engine leaves the match invalid.
+        if (!match.isValid())
+            exceeded = true;
         return RuleMatch(offset, -1);
+    }
 
     const qsizetype start = match.capturedStart();
     if (start != offset)
@@ -62,6 +95,8 @@ struct RegExpr::Analysis {
     // What the pattern's tree tells; first, as a search reads it.
     PatternFacts facts;
     QRegularExpression regexp;
+    // For searches of long texts, with higher limits; made on first need.
+    std::unique_ptr<QRegularExpression> longer[LimitTiers - 1];
     // Until prepared; the matcher is made from it.
     std::unique_ptr<PatternNode> tree;
     int asciiUndecided = 0;
@@ -83,7 +118,7 @@ void RegExpr::analyse() const
         return;
     m_analysis = std::make_unique<Analysis>();
     Analysis &a = *m_analysis;
-    a.regexp = QRegularExpression(m_pattern, creationOptions(m_caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, m_minimal));
+    a.regexp = QRegularExpression(boundedPattern(m_pattern), creationOptions(m_caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive, m_minimal));
     bool certainlyValid = false;
     a.tree = parsePattern(m_pattern, m_caseInsensitive, m_minimal, &certainlyValid);
     m_certainlyValid = certainlyValid;
@@ -125,7 +160,7 @@ void RegExpr::prepare() const
     }
     if (!valid) {
         a.facts = PatternFacts();
-        qCDebug(Log) << "Invalid regexp:" << regexp.pattern();
+        qCDebug(Log) << "Invalid regexp:" << m_pattern;
         return;
     }
     if (a.facts.startKnown)
@@ -173,10 +208,33 @@ RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, Com
         case AsciiMatcher::Outcome::Undecided:
             noteUndecided(start == offset);
             // Without \G a search from a later start finds the same later matches.
-            return searchPattern(m_analysis->regexp, text, offset, start);
+            return searchEngine(text, offset, start);
         }
     }
-    return searchPattern(m_analysis->regexp, text, offset, offset);
+    return searchEngine(text, offset, offset);
+}
+
+const QRegularExpression &RegExpr::expressionFor(qsizetype searchedLength) const
+{
+    Analysis &a = *m_analysis;
+    const int tier = limitTier(searchedLength);
+    if (tier == 0)
+        return a.regexp;
+    std::unique_ptr<QRegularExpression> &longer = a.longer[tier - 1];
+    if (!longer)
+        longer = std::make_unique<QRegularExpression>(boundedPattern(m_pattern, tier), a.regexp.patternOptions());
+    return *longer;
+}
+
+RuleMatch RegExpr::searchEngine(QStringView text, int offset, int from) const
+{
+    bool exceeded = false;
+    RuleMatch match = searchPattern(expressionFor(text.size() - from), text, offset, from, exceeded);
+    if (exceeded && !m_limitReported) {
+        m_limitReported = true;
+        qCWarning(Log) << "Rule: Regular expression exceeds its work limit, taken as no match:" << m_pattern;
+    }
+    return match;
 }
 
 void RegExpr::noteUndecided(bool atOffset) const
@@ -210,7 +268,7 @@ void DynamicRegExpr::prepare() const
 {
     m_prepared = true;
     // Checked with the placeholders still in place; the options serve every substitution.
-    QRegularExpression regexp(m_pattern, m_options);
+    QRegularExpression regexp(boundedPattern(m_pattern), m_options);
     if (targetNeedsCaptures(*this) || !regexp.isValid()) {
         m_options &= ~QRegularExpression::DontCaptureOption;
         regexp.setPatternOptions(m_options);
@@ -255,9 +313,17 @@ RuleMatch DynamicRegExpr::matchAt(QStringView text, int offset, const QStringLis
     case AsciiMatcher::Outcome::Match:
         match = start == offset ? RuleMatch(end) : RuleMatch(offset, start, end);
         break;
-    case AsciiMatcher::Outcome::Undecided:
-        match = searchPattern(regexp, text, offset, m_lastMatcher ? start : offset);
+    case AsciiMatcher::Outcome::Undecided: {
+        bool exceeded = false;
+        const int from = m_lastMatcher ? start : offset;
+        const int tier = limitTier(text.size() - from);
+        match = searchPattern(tier == 0 ? regexp : cache.compilePattern(m_lastPattern, m_options, tier), text, offset, from, exceeded);
+        if (exceeded && !m_limitReported) {
+            m_limitReported = true;
+            qCWarning(Log) << "Rule: Regular expression exceeds its work limit, taken as no match:" << m_pattern;
+        }
         break;
+    }
     }
     match.skipMatchEnd = 0;
     return match;

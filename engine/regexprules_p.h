@@ -29,6 +29,8 @@ private:
     void analyse() const;
     void prepare() const;
     void noteUndecided(bool atOffset) const;
+    RuleMatch searchEngine(QStringView text, int offset, int from) const;
+    const QRegularExpression &expressionFor(qsizetype searchedLength) const;
     void updateNeedleScan() const;
     RuleMatch search(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const;
 
@@ -44,6 +46,7 @@ private:
     // A search tries the search start only, and fails where the unit there
     // cannot start a match.
     mutable bool m_failsWhereNoFirst : 1 = false;
+    mutable bool m_limitReported : 1 = false;
     mutable int m_asciiSearches = 0;
     QString m_pattern;
     mutable std::unique_ptr<AsciiMatcher> m_asciiMatcher;
@@ -66,6 +69,7 @@ private:
     // The lines of a block repeat the captures that opened it: the pattern
     // they give, and its matcher, serve until the captures change.
     mutable bool m_substituted = false;
+    mutable bool m_limitReported = false;
     mutable QRegularExpression::PatternOptions m_options;
     QString m_pattern;
     mutable QStringList m_lastCaptures;
@@ -74,6 +78,20 @@ private:
 };
 
 // The match at offset, or the skip offset from a search of the line from
-// from on (from >= offset; no match starts between the two).
-RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset, int from);
+// from on (from >= offset; no match starts between the two). A search that
+// runs out of its work limit finds nothing and sets exceeded.
+RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset, int from, bool &exceeded);
+
+// The pattern as the engine compiles it: with the work limit per start
+// position of the given tier, which keeps a backtracking expression from
+// running away on hostile text. The limit grows with the text a search
+// reads (limitTier), so that work linear in a long line stays within it.
+QString boundedPattern(const QString &pattern, int tier = 0);
+int limitTier(qsizetype searchedLength);
+
+inline constexpr int LimitTiers = 4;
+// Of the tiers below the last, the longest text each serves and its limit;
+// the last tier leaves the engine's own limit of ten million.
+inline constexpr int PatternTierLengths[LimitTiers - 1] = {2000, 20000, 200000};
+inline constexpr int PatternMatchLimits[LimitTiers - 1] = {20000, 200000, 2000000};
 }

@@ -161,7 +161,11 @@ RuleMatch IncludeRules::matchAt(QStringView text, int offset, const QStringList 
     Q_UNUSED(text)
     Q_UNUSED(captures)
     Q_UNUSED(cache)
-    qCWarning(Log) << "Unresolved include rule";
+    // Tried at every offset that reaches it: once per rule says it all.
+    if (!m_reported) {
+        m_reported = true;
+        qCWarning(Log) << "Unresolved include rule";
+    }
     return RuleMatch(offset);
 }
 

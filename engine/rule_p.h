@@ -178,6 +178,7 @@ public:
 
 private:
     bool m_includeAttribute;
+    mutable bool m_reported = false;
     QString m_contextName;
 };
 

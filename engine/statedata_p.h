@@ -121,6 +121,9 @@ public:
     }
 
     qsizetype size() const { return m_kept + m_pushed.size(); }
+    // Pushes dropped at the depth bound so far: a switch that only pushed
+    // and was refused has changed nothing.
+    int refusedPushes() const { return m_refusedPushes; }
 
     // Pops popCount entries, never the bottom one (the initial context);
     // false when that left fewer popped than asked.
@@ -143,8 +146,10 @@ public:
     }
     void push(const Context *context, QStringList &&captures)
     {
-        if (size() >= StateData::MaxDepth)
+        if (size() >= StateData::MaxDepth) {
+            ++m_refusedPushes;
             return;
+        }
         m_top = &m_pushed.emplace_back(context, std::move(captures));
     }
 
@@ -174,5 +179,6 @@ private:
     StateData::Stack m_pushed;
     // The entry on top of the stack, in m_pushed or in the incoming stack.
     const StackEntry *m_top;
+    int m_refusedPushes = 0;
 };
 }

@@ -384,6 +384,9 @@ void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Option
         return;
     }
 
+    // The text must not be able to command the terminal it is shown on (the
+    // trace composes its sequences as text and shows the text itself).
+    d->output.setVisibleControls(!(options & TraceOptions));
     d->format = format == Palette256 ? Palette256 : Rgb24;
     d->paletteCache.clear();
     d->buildStyleTable(options);

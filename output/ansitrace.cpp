@@ -160,7 +160,7 @@ public:
 protected:
     void applyFormat(int offset, int length, const Format &format) override
     {
-        runs.push_back({labelFormats ? format.name() : QString(), offset, length, format.id()});
+        runs.push_back({labelFormats ? Utf8Writer::withVisibleControls(format.name()) : QString(), offset, length, format.id()});
     }
 
     void applyFolding(int offset, int, FoldingRegion region) override
@@ -338,8 +338,8 @@ void DebugSyntaxHighlighter::labelRuns(QStringView text, const State &start)
                 const Context *context = data->topContext();
                 const auto owner = contextOwners.constFind(context);
                 if (owner != contextOwners.cend())
-                    label += QLatin1Char('<') + (*owner)->name + QLatin1Char('>');
-                label += QLatin1Char('[') + context->name() + QLatin1Char(']');
+                    label += QLatin1Char('<') + Utf8Writer::withVisibleControls((*owner)->name) + QLatin1Char('>');
+                label += QLatin1Char('[') + Utf8Writer::withVisibleControls(context->name()) + QLatin1Char(']');
             }
         }
 
@@ -424,7 +424,9 @@ void highlightTrace(AnsiHighlighterPrivate &d, const Definition &definition, Lin
 
         for (const TracedRun &run : tracer.runs) {
             const StyleCode &code = tracer.styleOf(run.formatId);
-            out << code.on << text.mid(run.offset, run.length) << code.off;
+            out << code.on;
+            out.writeVisibleText(text.mid(run.offset, run.length));
+            out << code.off;
         }
         out << EraseLine;
 

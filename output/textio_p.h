@@ -58,6 +58,30 @@ public:
         m_pendingHigh = 0;
     }
 
+    // For a terminal: control characters in text (C0 but the tab, DEL and
+    // C1) are written in caret notation, "^[" for ESC, "^?" for DEL and
+    // "M-^[" for U+009B, so that no text can send the terminal a command.
+    // Escape sequences of the writer's own, written as ASCII, are not text.
+    void setVisibleControls(bool visible) { m_visibleControls = visible; }
+    // Text for a terminal whatever the setting, among sequences composed as text.
+    void writeVisibleText(QStringView text) { commit(putText<Escaping::Controls>(reserve(4 * text.size()), text)); }
+    // A name from a file, made fit to be composed into such text.
+    static QString withVisibleControls(const QString &text)
+    {
+        if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isControl(c.unicode()); }))
+            return text;
+        QString visible;
+        for (const QChar c : text) {
+            if (!isControl(c.unicode())) {
+                visible += c;
+                continue;
+            }
+            char caret[4];
+            visible += QLatin1String(caret, caretNotation(caret, c.unicode()) - caret);
+        }
+        return visible;
+    }
+
     // A block could not be written; everything after it is dropped. Binding
     // a device clears it.
     bool writeFailed() const { return m_failed; }
@@ -82,26 +106,26 @@ public:
     // Plain ASCII: escape sequences and markup.
     void writeAscii(QByteArrayView bytes) { commit(putAscii(reserve(bytes.size()), bytes)); }
     void writePadded(const PaddedAscii &sequence) { commit(putPadded(reserve(PaddedAscii::Capacity), sequence)); }
-    void writeText(QStringView text) { commit(putText<false>(reserve(3 * text.size()), text)); }
+    void writeText(QStringView text) { commit(putAnyText<false>(reserve(4 * text.size()), text)); }
     // Text as element content: "&" and "<" become entities.
-    void writeHtmlEscaped(QStringView text) { commit(putText<true>(reserve(5 * text.size()), text)); }
+    void writeHtmlEscaped(QStringView text) { commit(putText<Escaping::Html>(reserve(5 * text.size()), text)); }
 
     // One highlighted run: its text between two ASCII sequences.
     template<bool Html>
     void writeRun(QByteArrayView on, QStringView text, QByteArrayView off)
     {
-        char *out = reserve(on.size() + (Html ? 5 : 3) * text.size() + off.size());
+        char *out = reserve(on.size() + (Html ? 5 : 4) * text.size() + off.size());
         out = putAscii(out, on);
-        out = putText<Html>(out, text);
+        out = putAnyText<Html>(out, text);
         commit(putAscii(out, off));
     }
 
     template<bool Html>
     void writeRun(const PaddedAscii &on, QStringView text, const PaddedAscii &off)
     {
-        char *out = reserve(2 * PaddedAscii::Capacity + (Html ? 5 : 3) * text.size());
+        char *out = reserve(2 * PaddedAscii::Capacity + (Html ? 5 : 4) * text.size());
         out = putPadded(out, on);
-        out = putText<Html>(out, text);
+        out = putAnyText<Html>(out, text);
         commit(putPadded(out, off));
     }
 
@@ -122,6 +146,29 @@ public:
 
 private:
     static constexpr qsizetype BlockSize = 64 * 1024;
+    enum class Escaping { None, Html, Controls };
+
+    template<bool Html>
+    char *putAnyText(char *out, QStringView text)
+    {
+        if constexpr (Html)
+            return putText<Escaping::Html>(out, text);
+        return m_visibleControls ? putText<Escaping::Controls>(out, text) : putText<Escaping::None>(out, text);
+    }
+
+    static bool isControl(char16_t c) { return (c < 0x20 && c != u'\t') || (c >= 0x7f && c < 0xa0); }
+
+    static char *caretNotation(char *out, char16_t c)
+    {
+        if (c >= 0x80) {
+            *out++ = 'M';
+            *out++ = '-';
+            c -= 0x80;
+        }
+        *out++ = '^';
+        *out++ = char(c == 0x7f ? '?' : c + 0x40);
+        return out;
+    }
 
     // Room for count more bytes plus a U+FFFD for a pending surrogate.
     char *reserve(qsizetype count)
@@ -185,13 +232,18 @@ private:
     }
 
 #ifdef __SSE2__
-    // Units that stand for themselves in the output: ASCII, and in HTML
-    // neither "&" nor "<".
-    template<bool Html>
+    // Units that stand for themselves in the output: ASCII, in HTML neither
+    // "&" nor "<", for a terminal no control character.
+    template<Escaping E>
     static bool allPlain(__m128i units)
     {
+        if constexpr (E == Escaping::Controls) {
+            // Units from 0x8000 up compare as negative.
+            const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1f)), _mm_cmplt_epi16(units, _mm_set1_epi16(0x7f)));
+            return _mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi16(units, _mm_set1_epi16('\t')))) == 0xffff;
+        }
         __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
-        if constexpr (Html) {
+        if constexpr (E == Escaping::Html) {
             const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('&')),
                                                  _mm_cmpeq_epi16(units, _mm_set1_epi16('<')));
             plain = _mm_andnot_si128(special, plain);
@@ -210,7 +262,7 @@ private:
     // were. Runs are mostly short, so short texts are covered by two
     // overlapping loads rather than unit by unit; any special unit among
     // fewer than eight leaves them all to the caller.
-    template<bool Html>
+    template<Escaping E>
     Q_ALWAYS_INLINE static qsizetype putPlain(char *out, const char16_t *in, qsizetype count)
     {
 #ifdef __SSE2__
@@ -218,13 +270,13 @@ private:
             qsizetype done = 0;
             for (; done + 8 <= count; done += 8) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
-                if (!allPlain<Html>(units))
+                if (!allPlain<E>(units))
                     return done;
                 _mm_storel_epi64(reinterpret_cast<__m128i *>(out + done), _mm_packus_epi16(units, units));
             }
             if (done < count) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + count - 8));
-                if (!allPlain<Html>(units))
+                if (!allPlain<E>(units))
                     return done;
                 _mm_storel_epi64(reinterpret_cast<__m128i *>(out + count - 8), _mm_packus_epi16(units, units));
             }
@@ -233,7 +285,7 @@ private:
         if (count >= 4) {
             const __m128i units = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(in)),
                                                      _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in + count - 4)));
-            if (!allPlain<Html>(units))
+            if (!allPlain<E>(units))
                 return 0;
             const __m128i packed = _mm_packus_epi16(units, units);
             store4(out, packed);
@@ -245,9 +297,11 @@ private:
             quint32 tail;
             std::memcpy(&head, in, 4);
             std::memcpy(&tail, in + count - 2, 4);
-            // The upper lanes are zero, which is plain.
-            const __m128i units = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(head)), _mm_cvtsi32_si128(int(tail)));
-            if (!allPlain<Html>(units))
+            // The upper lanes are zero, which is plain but for a terminal: there they are spaces.
+            __m128i units = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(head)), _mm_cvtsi32_si128(int(tail)));
+            if constexpr (E == Escaping::Controls)
+                units = _mm_or_si128(units, _mm_set_epi16(0x20, 0x20, 0x20, 0x20, 0, 0, 0, 0));
+            if (!allPlain<E>(units))
                 return 0;
             const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
             out[0] = char(packed);
@@ -263,13 +317,13 @@ private:
         return 0;
     }
 
-    template<bool Html>
+    template<Escaping E>
     char *putText(char *out, QStringView text)
     {
         const char16_t *in = text.utf16();
         const char16_t *const end = in + text.size();
         if (Q_LIKELY(!m_pendingHigh)) {
-            const qsizetype plain = putPlain<Html>(out, in, text.size());
+            const qsizetype plain = putPlain<E>(out, in, text.size());
             in += plain;
             out += plain;
         } else if (in != end) {
@@ -285,7 +339,7 @@ private:
             // Eight ASCII units at a time, the common case of source code.
             while (end - in >= 8) {
                 const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
-                if (!allPlain<Html>(units))
+                if (!allPlain<E>(units))
                     break;
                 _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
                 in += 8;
@@ -296,8 +350,14 @@ private:
             const char16_t *const stop = std::min(end, in + 8);
             while (in < stop) {
                 const char16_t c = *in++;
+                if constexpr (E == Escaping::Controls) {
+                    if (isControl(c)) {
+                        out = caretNotation(out, c);
+                        continue;
+                    }
+                }
                 if (c < 0x80) {
-                    if constexpr (Html) {
+                    if constexpr (E == Escaping::Html) {
                         if (c == u'&') {
                             out = std::copy_n("&amp;", 5, out);
                             continue;
@@ -334,6 +394,7 @@ private:
     qsizetype m_used = 0;
     char16_t m_pendingHigh = 0;
     bool m_failed = false;
+    bool m_visibleControls = false;
 };
 
 // The lines of a device as QTextStream::readLineInto gives them (decoded

@@ -5,11 +5,18 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QMetaEnum>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace Velloram
 {
@@ -50,6 +57,49 @@ constexpr const char *legacyEditorColorKeys[Theme::TemplateReadOnlyPlaceholder +
 void warnParseFailure(const QString &path, const QString &detail)
 {
     qCWarning(Log) << "Failed to parse theme file" << path << ":" << qUtf8Printable(detail);
+}
+
+// Theme files are found in directories that anyone may fill: a device, a
+// pipe or a huge file there must not stall or swell every start-up.
+constexpr qint64 MaxThemeFileSize = 4 * 1024 * 1024;
+// The metadata come first in every theme file: start-up reads no further.
+constexpr qint64 HeaderPrefixSize = 64 * 1024;
+
+// Opens a theme file for reading, refused with one warning when it is not a
+// regular file or larger than a theme can reasonably be. The checks are
+// made on the opened file, so that it cannot be swapped in between, and
+// opening does not wait for the writer of a pipe.
+bool openThemeFile(const QString &path, QFile &file)
+{
+    if (path.startsWith(u':')) {
+        file.setFileName(path);
+        return file.open(QIODevice::ReadOnly);
+    }
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    const bool statted = ::fstat(fd, &status) == 0;
+    const bool regular = statted && S_ISREG(status.st_mode);
+    const qint64 size = statted ? qint64(status.st_size) : 0;
+    if (!regular || size > MaxThemeFileSize) {
+        ::close(fd);
+        // A directory cannot be opened as a file anyway, which says nothing.
+        if (!(statted && S_ISDIR(status.st_mode)))
+            warnParseFailure(path, regular ? QStringLiteral("larger than 4 MB") : QStringLiteral("not a regular file"));
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir() && (!info.isFile() || info.size() > MaxThemeFileSize)) {
+        warnParseFailure(path, info.isFile() ? QStringLiteral("larger than 4 MB") : QStringLiteral("not a regular file"));
+        return false;
+    }
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
+#endif
 }
 
 // Only "#..." strings count: colour names are not accepted in theme files.
@@ -121,10 +171,10 @@ bool ThemeData::readHeader(const QString &path)
         findMetadata();
     }
     if (begin < 0 || end < 0) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!openThemeFile(path, file))
             return false;
-        content = file.readAll();
+        content = file.read(HeaderPrefixSize);
         findMetadata();
     }
     if (begin < 0 || end < 0) {
@@ -156,8 +206,8 @@ void ThemeData::completeLoad()
 
     if (m_filePath.isEmpty())
         return;
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openThemeFile(m_filePath, file))
         return;
 
     QJsonParseError error;

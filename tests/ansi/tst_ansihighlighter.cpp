@@ -210,8 +210,9 @@ private Q_SLOTS:
                               << "\\e[38;2;0;87;174;1mint\\e[0m\nx\n";
         QTest::newRow("no final terminator") << mini << QByteArray("int\nx") << rgb << NoOptions
                                              << "\\e[38;2;0;87;174;1mint\\e[0m\nx\n";
-        // Only a carriage return before the line feed or at the very end goes.
-        QTest::newRow("carriage returns") << mini << QByteArray("if\r\r\nx\ry\r") << rgb << NoOptions << "if\r\nx\ry\n";
+        // Only a carriage return before the line feed or at the very end goes;
+        // one left in the text is shown, not sent.
+        QTest::newRow("carriage returns") << mini << QByteArray("if\r\r\nx\ry\r") << rgb << NoOptions << "if^M\nx^My\n";
         QTest::newRow("line longer than a read block")
             << mini << QByteArray("int ") + QByteArray(70000, 'x') + "\nif\n" << rgb << NoOptions
             << QStringLiteral("\\e[38;2;0;87;174;1mint\\e[0m ") + QString(70000, u'x') + QStringLiteral("\n\\e[1mif\\e[0m\n");
@@ -235,6 +236,31 @@ private Q_SLOTS:
                                        << NoOptions << "int x\n";
         QTest::newRow("no definition, painted") << QStringLiteral("No Such Language") << QByteArray("int x\n")
                                                 << rgb << Background << "\\e[48;2;32;32;32mint x\\e[K\n\\e[0m";
+    }
+
+    // Text that would command the terminal: OSC 52 (clipboard write), CSI,
+    // DCS, BEL, C1 controls. It is shown; the tab alone passes.
+    void controlCharacters_data()
+    {
+        QTest::addColumn<AnsiHighlighter::AnsiFormat>("format");
+        QTest::addColumn<AnsiHighlighter::Options>("options");
+        QTest::addColumn<QString>("expected");
+        const QString shown = QStringLiteral("a^[]52;c;aGk=^Gb\tc^[[2J^[P1$q^[\\^?M-^[31m^A");
+        QTest::newRow("24-bit") << AnsiHighlighter::Rgb24 << NoOptions << shown + u'\n';
+        QTest::newRow("256 colours") << AnsiHighlighter::Palette256 << NoOptions << shown + u'\n';
+        QTest::newRow("trace") << AnsiHighlighter::Rgb24 << AnsiHighlighter::Options(AnsiHighlighter::ShowFormats)
+                               << shown
+                                      + QStringLiteral("\\e[K\n\\e[0;48;2;32;32;32m\\e[22;23;24m|\\e[0;48;2;32;32;32m\\e[K\n"
+                                                       "\\e[7mNormal Text\\e[0;48;2;32;32;32m\\e[K\\e[0m\n\\e[0m");
+    }
+
+    void controlCharacters()
+    {
+        QFETCH(AnsiHighlighter::AnsiFormat, format);
+        QFETCH(AnsiHighlighter::Options, options);
+        QFETCH(QString, expected);
+        const QByteArray input("a\x1b]52;c;aGk=\x07" "b\tc\x1b[2J\x1bP1$q\x1b\\\x7f\xc2\x9b" "31m\x01\n");
+        QCOMPARE(exportText(QStringLiteral("Ansi Mini"), input, format, options), expected);
     }
 
     void output()
@@ -385,6 +411,46 @@ private Q_SLOTS:
                     writer.writeRun<true>(QByteArrayView("<b>"), text, QByteArrayView("</b>"));
                     writer.flush();
                     QCOMPARE(written, utf8 + "\x1b[1m" + utf8 + "\x1b[0m<b>" + toUtf8(escaped) + "</b>");
+                }
+            }
+        }
+    }
+
+    // For a terminal, every control character but the tab is written in
+    // caret notation wherever it falls in a text, whatever its length; the
+    // sequences around it stay as they are.
+    void writerShowsControls()
+    {
+        const QChar controls[] = {QChar(0x1b), QChar(0), QChar(0x7f), QChar(0x9b), QChar(0x9f), QChar(0x0d)};
+        const QString carets[] = {QStringLiteral("^["), QStringLiteral("^@"), QStringLiteral("^?"), QStringLiteral("M-^["), QStringLiteral("M-^_"), QStringLiteral("^M")};
+        PaddedAscii on;
+        PaddedAscii off;
+        QVERIFY(on.assign("\x1b[1m"));
+        QVERIFY(off.assign("\x1b[0m"));
+        for (int length = 1; length <= 18; ++length) {
+            for (int c = 0; c < int(std::size(controls)); ++c) {
+                for (int at = 0; at < length; ++at) {
+                    QString text(length, QLatin1Char('\t'));
+                    text[at] = controls[c];
+                    QString shown = text;
+                    shown.replace(at, 1, carets[c]);
+                    const QByteArray expected = shown.toUtf8();
+
+                    QByteArray written;
+                    QBuffer output(&written);
+                    QVERIFY(output.open(QIODevice::WriteOnly));
+                    Utf8Writer writer;
+                    writer.setDevice(&output);
+                    writer.setVisibleControls(true);
+                    writer.writeText(text);
+                    writer.writeRun<false>(on, text, off);
+                    writer.writeRun<false>(QByteArrayView("\x1b[2m"), text, QByteArrayView("\x1b[0m"));
+                    writer.setVisibleControls(false);
+                    writer.writeVisibleText(text);
+                    writer.writeText(text);
+                    writer.flush();
+                    QCOMPARE(written, expected + "\x1b[1m" + expected + "\x1b[0m\x1b[2m" + expected + "\x1b[0m" + expected + text.toUtf8());
+                    QCOMPARE(Utf8Writer::withVisibleControls(text), shown);
                 }
             }
         }

@@ -409,6 +409,77 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), keyword + " x\nif x\n");
     }
 
+    // Writing the output would truncate an input first: the same name, a
+    // link to it, or standard input read from it.
+    void outputIsInput_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("fromStandardInput");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("same name") << QStringLiteral("x.clip") << false << QByteArray("velloram: cannot write 'x.clip': it is the input 'x.clip'\n");
+        QTest::newRow("link to it") << QStringLiteral("link.clip") << false << QByteArray("velloram: cannot write 'link.clip': it is the input 'x.clip'\n");
+        QTest::newRow("standard input") << QStringLiteral("x.clip") << true
+                                        << QByteArray("velloram: cannot write 'x.clip': it is the input 'standard input'\n");
+    }
+
+    void outputIsInput()
+    {
+        QFETCH(QString, output);
+        QFETCH(bool, fromStandardInput);
+        QFETCH(QByteArray, error);
+        QTemporaryDir dir;
+        QFile input(dir.filePath(QStringLiteral("x.clip")));
+        QVERIFY(input.open(QIODevice::WriteOnly));
+        input.write("if x\n");
+        input.close();
+        QVERIFY(QFile::link(QStringLiteral("x.clip"), dir.filePath(QStringLiteral("link.clip"))));
+
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.setWorkingDirectory(dir.path());
+        if (fromStandardInput)
+            process.setStandardInputFile(input.fileName());
+        QStringList arguments{QStringLiteral("--syntax-path"), QStringLiteral(VELLORAM_TEST_DATA), QStringLiteral("-o"), output};
+        if (!fromStandardInput)
+            arguments << QStringLiteral("other.clip") << QStringLiteral("x.clip");
+        process.start(QStringLiteral(VELLORAM_TOOL), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.readAllStandardError(), error);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        QCOMPARE(input.readAll(), QByteArray("if x\n"));
+    }
+
+    // Names from files reach a terminal with their control characters shown.
+    void namesOnTerminal()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("themes")));
+        QFile theme(dir.filePath(QStringLiteral("themes/evil.theme")));
+        QVERIFY(theme.open(QIODevice::WriteOnly));
+        theme.write("{\"metadata\": {\"name\": \"Evil\\u001b]52;c;aGk=\\u0007\", \"revision\": 1}}");
+        theme.close();
+
+        // "script" gives the tool a terminal for both streams.
+        const QString evilFile = QStringLiteral("no\x1b[2Jsuch");
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("EVIL"), evilFile);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("script"),
+                      {QStringLiteral("-qec"),
+                       QStringLiteral("'%1' --syntax-path '%2' --list-themes; '%1' \"$EVIL\"").arg(QStringLiteral(VELLORAM_TOOL), dir.path()),
+                       QStringLiteral("/dev/null")});
+        QVERIFY(process.waitForFinished(60000));
+        const QByteArray shown = process.readAllStandardOutput();
+        QVERIFY2(shown.contains("\nEvil^[]52;c;aGk=^G "), shown.constData());
+        QVERIFY2(shown.contains("velloram: cannot read 'no^[[2Jsuch': No such file or directory"), shown.constData());
+        // The theme list's previews are colour, the one escape sequence allowed.
+        QVERIFY(!shown.contains("\x1b]"));
+        QVERIFY(!shown.contains("\x1b[2J"));
+        QVERIFY(!shown.contains('\a'));
+    }
+
     void lists_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -283,8 +283,9 @@ private Q_SLOTS:
         QCOMPARE(list.caseSensitivity(), Qt::CaseInsensitive);
         QVERIFY(list.contains(u"NEW"));
         QVERIFY(!list.contains(u"old"));
-        // Only the list's own case sensitivity is rebuilt.
-        QVERIFY(!list.contains(u"new", Qt::CaseSensitive));
+        // The lookup built for a rule's other case sensitivity holds the new words too.
+        QVERIFY(list.contains(u"new", Qt::CaseSensitive));
+        QVERIFY(!list.contains(u"NEW", Qt::CaseSensitive));
         QVERIFY(!list.contains(u"old", Qt::CaseSensitive));
     }
 };

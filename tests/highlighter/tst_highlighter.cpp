@@ -318,7 +318,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Normal"), QStringLiteral("Normal")} << QStringList();
 
         QTest::newRow("self fallthrough, later and at offset 0")
-            << loops << QStringList{QStringLiteral("xab"), QStringLiteral("ab")} << QStringList{QStringLiteral("Mark 0+3"), QString()}
+            << loops << QStringList{QStringLiteral("xab"), QStringLiteral("ab")} << QStringList{QStringLiteral("Mark 0+3"), QStringLiteral("Normal Text 0+2")}
             << QStringList{QStringLiteral("Start/Self*1026"), QStringLiteral("Start/Self*2050")} << QStringList{endlessPasses, endlessPasses};
         QTest::newRow("endless line-end switches")
             << loops << QStringList{QStringLiteral("e")} << QStringList{QStringLiteral("Mark 0+1")} << QStringList{QStringLiteral("Start/LoopEnd*1026")}

@@ -6,6 +6,8 @@
 #include "statedata_p.h"
 #include "wildcardmatcher.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,17 +32,20 @@ const QStringList LoopBounds = {
 
 QStringList s_unexpected;
 int s_passBounds = 0;
+// Whether the warnings of expressions at their work limit are recorded too.
+bool s_limitWarnings = false;
 
 void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     if (message == PassBound)
         ++s_passBounds;
-    else if (!LoopBounds.contains(message))
+    // What bounds an expression's work on such lines is expected here too.
+    else if (!LoopBounds.contains(message) && (s_limitWarnings || !message.startsWith(QLatin1String("Rule: Regular expression exceeds its work limit"))))
         s_unexpected.append(message);
 }
 
-// Checks what the engine promises for every line: contiguous runs from 0
-// that cover the line unless the pass bound aborted it, markers inside it.
+// Checks what the engine promises for every line, aborted or not:
+// contiguous runs from 0 that cover the whole line, markers inside it.
 class CheckingHighlighter : public AbstractHighlighter
 {
 public:
@@ -51,13 +56,11 @@ public:
         m_length = int(text.size());
         m_covered = 0;
         m_calls = 0;
-        const int abortsBefore = s_passBounds;
         const State next = highlightLine(text, state);
         if (fault.isEmpty()) {
-            const bool aborted = s_passBounds != abortsBefore;
-            if (m_calls == 0 && !(aborted || m_length == 0))
+            if (m_calls == 0)
                 fault = QStringLiteral("no run");
-            else if (m_covered != m_length && !(aborted && m_covered == 0))
+            else if (m_covered != m_length)
                 fault = QStringLiteral("runs cover %1 of %2").arg(m_covered).arg(m_length);
         }
         return next;
@@ -114,11 +117,11 @@ class HostileTest : public QObject
 
     // Highlights every line, carrying the state, and checks the bounds on the
     // way; returns what went wrong.
-    QString highlight(const Definition &definition, const QStringList &lines, State *last = nullptr)
+    QString highlight(const Definition &definition, const QStringList &lines, State *last = nullptr, const State &first = State())
     {
         CheckingHighlighter highlighter;
         highlighter.setDefinition(definition);
-        State state;
+        State state = first;
         qsizetype deepest = 0;
         qsizetype largestSet = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -192,6 +195,137 @@ private Q_SLOTS:
         QCOMPARE(s_unexpected, QStringList());
     }
 
+    // Scripts that fill the context stack on their first line: every line
+    // after it is still shown and highlighted, none of them aborted.
+    void fullStack_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("input");
+
+        QTest::newRow("Bash") << QStringLiteral("Bash") << QStringLiteral("1500 x \"$( then commands");
+        QTest::newRow("Fish") << QStringLiteral("Fish") << QStringLiteral("5000 x ( then commands");
+        QTest::newRow("Zsh") << QStringLiteral("Zsh") << QStringLiteral("5000 x ( then commands");
+        QTest::newRow("Javadoc on its own") << QStringLiteral("Javadoc") << QStringLiteral("words");
+    }
+
+    void fullStack()
+    {
+        if (shard().first != 0)
+            QSKIP("run by the first shard");
+        QFETCH(QString, definition);
+        QFETCH(QString, input);
+        const auto found = std::find_if(m_inputs.cbegin(), m_inputs.cend(), [&](const Hostile::Input &i) {
+            return i.name == input;
+        });
+        QVERIFY(found != m_inputs.cend());
+        const Definition def = m_repository->definitionForName(definition);
+        QVERIFY(def.isValid());
+        State afterFirst;
+        const QString fault = highlight(def, found->lines.mid(0, 1), &afterFirst);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        s_passBounds = 0;
+        const QString laterFault = highlight(def, found->lines.mid(1), nullptr, afterFirst);
+        QVERIFY2(laterFault.isEmpty(), qPrintable(laterFault));
+        QCOMPARE(s_passBounds, 0);
+        QCOMPARE(s_unexpected, QStringList());
+    }
+
+    // Definition faults that the loop meets at every offset of a megabyte:
+    // each is told once per rule, and the text is still all shown.
+    void warnedOnce_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("warnings");
+
+        QTest::newRow("unresolved includes")
+            << QStringLiteral("Unresolved Includes") << QStringLiteral("ab(c xyz ").repeated(11)
+            << QStringList{
+                   QStringLiteral("cannot find context \"Gone\" in \"Unresolved Includes\""),
+                   QStringLiteral("Unable to resolve include rule for definition \"Nowhere\" in \"Unresolved Includes\""),
+                   QStringLiteral("Unable to resolve external include rule for definition \"No Such Language\" in \"Unresolved Includes\""),
+                   QStringLiteral("Cyclic dependency!"),
+                   // One for each of the three includes left unresolved.
+                   QStringLiteral("Unresolved include rule"),
+                   QStringLiteral("Unresolved include rule"),
+                   QStringLiteral("Unresolved include rule"),
+               };
+        const QString almost = QString(99, QLatin1Char('a')) + QLatin1Char('b');
+        QTest::newRow("runaway expressions") << QStringLiteral("Runaway Expressions") << almost
+                                             << QStringList{
+                                                    QStringLiteral("Rule: Regular expression exceeds its work limit, taken as no match: \"(a+)+$\""),
+                                                    QStringLiteral("Rule: Regular expression exceeds its work limit, taken as no match: \"(.*a){20}\""),
+                                                };
+    }
+
+    void warnedOnce()
+    {
+        if (shard().first != 0)
+            QSKIP("run by the first shard");
+        QFETCH(QString, definition);
+        QFETCH(QString, line);
+        QFETCH(QStringList, warnings);
+        s_limitWarnings = true;
+        const Definition def = m_repository->definitionForName(definition);
+        QVERIFY(def.isValid());
+        const QString fault = highlight(def, QStringList(10000, line));
+        s_limitWarnings = false;
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(s_unexpected, warnings);
+    }
+
+    // A keyword list whose words a hash of their ends could not tell apart:
+    // every listed word is found, no other is.
+    void collidingKeywords()
+    {
+        if (shard().first != 0)
+            QSKIP("run by the first shard");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("syntax")));
+        QFile file(dir.filePath(QStringLiteral("syntax/colliding.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        constexpr int Count = 20000;
+        file.write(Hostile::collidingKeywordsDefinition(Count));
+        file.close();
+        Repository repository;
+        repository.addCustomSearchPath(dir.path());
+        const Definition definition = repository.definitionForName(QStringLiteral("Colliding Keywords"));
+        QVERIFY(definition.isValid());
+
+        class Runs : public AbstractHighlighter
+        {
+        public:
+            using AbstractHighlighter::highlightLine;
+            QStringList keywords;
+            QString line;
+
+        protected:
+            void applyFormat(int offset, int length, const Format &format) override
+            {
+                if (format.name() == QLatin1String("Keyword"))
+                    keywords.append(line.mid(offset, length));
+            }
+        } runs;
+        runs.setDefinition(definition);
+        const QStringList lines = Hostile::collidingWordLines(Count, 4000);
+        const QStringList listed = definition.keywordList(QStringLiteral("words"));
+        const QSet<QString> words(listed.cbegin(), listed.cend());
+        QCOMPARE(words.size(), Count);
+        QStringList expected;
+        State state;
+        for (const QString &line : lines) {
+            runs.line = line;
+            state = runs.highlightLine(line, state);
+            for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                if (words.contains(word))
+                    expected.append(word);
+            }
+        }
+        QCOMPARE(expected.size(), 4000 * 10 / 2);
+        QCOMPARE(runs.keywords, expected);
+        QCOMPARE(s_unexpected, QStringList());
+    }
+
     // Patterns come from definition files anyone can write; stars must not
     // make the matcher try every way of splitting the name.
     void wildcardStars_data()
@@ -220,15 +354,17 @@ private Q_SLOTS:
     }
 
     // A definition that pushes on every character, on every pass at one
-    // offset, at every line end and on every empty line.
+    // offset, at every line end and on every empty line. Passes at one offset
+    // that push end the line only until the stack is full; from then on the
+    // refused push moves on by a character.
     void endlessPushes_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("passBounds");
 
         QTest::newRow("consuming push per character") << QString(20000, QLatin1Char('a')) << 0;
-        QTest::newRow("look-ahead push") << QStringLiteral("aal") << 1;
-        QTest::newRow("fallthrough push") << QStringLiteral("fa") << 1;
+        QTest::newRow("look-ahead push") << QStringLiteral("aal") << 3;
+        QTest::newRow("fallthrough push") << QStringLiteral("fa") << 3;
         QTest::newRow("line-end push") << QStringLiteral("e") << 0;
         QTest::newRow("empty line push") << QString() << 0;
         QTest::newRow("captured push") << QStringLiteral("w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w") << 0;
@@ -246,7 +382,7 @@ private Q_SLOTS:
         const QString fault = highlight(definition, QStringList(2000, line), &last);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(s_unexpected, QStringList());
-        QCOMPARE(s_passBounds, 2000 * passBounds);
+        QCOMPARE(s_passBounds, passBounds);
         // The stack stops at its bound, and the document goes on being highlighted.
         QCOMPARE(StateData::get(last)->size(), MaxStackDepth);
     }

@@ -1,4 +1,7 @@
+#include "abstracthighlighter.h"
+#include "format.h"
 #include "loadingtestsupport.h"
+#include "state.h"
 
 #include <QCoreApplication>
 #include <QMetaType>
@@ -177,6 +180,50 @@ private Q_SLOTS:
         const KeywordList *list = data(definition)->keywordList(QStringLiteral("words"));
         QVERIFY(list->contains(u"alpha"));
         QVERIFY(!list->contains(u"one"));
+    }
+
+    // New words reach the rules of a definition already highlighting, and
+    // of one that includes its rules, in both case sensitivities.
+    void keywordListReachesLoadedRules()
+    {
+        class Runs : public AbstractHighlighter
+        {
+        public:
+            QStringList line(const QString &text)
+            {
+                m_text = text;
+                m_runs.clear();
+                highlightLine(text, State());
+                return m_runs;
+            }
+
+        protected:
+            void applyFormat(int offset, int length, const Format &format) override
+            {
+                if (format.name() != QLatin1String("Normal Text"))
+                    m_runs.append(m_text.mid(offset, length) + u' ' + format.name());
+            }
+
+        private:
+            QString m_text;
+            QStringList m_runs;
+        };
+
+        auto repository = LoadingSupport::makeRepository();
+        Definition host = repository->definitionForName(QStringLiteral("LoadKeywordHost"));
+        const Definition guest = repository->definitionForName(QStringLiteral("LoadKeywordGuest"));
+        Runs hostRuns;
+        hostRuns.setDefinition(host);
+        Runs guestRuns;
+        guestRuns.setDefinition(guest);
+        const QStringList before{u"if Keyword"_qs, u"IF Caseless"_qs};
+        QCOMPARE(hostRuns.line(QStringLiteral("if when IF WHEN")), before);
+        QCOMPARE(guestRuns.line(QStringLiteral("if when IF WHEN")), before);
+
+        QVERIFY(host.setKeywordList(QStringLiteral("kw"), {u"when"_qs}));
+        const QStringList after{u"when Keyword"_qs, u"WHEN Caseless"_qs};
+        QCOMPARE(hostRuns.line(QStringLiteral("if when IF WHEN")), after);
+        QCOMPARE(guestRuns.line(QStringLiteral("if when IF WHEN")), after);
     }
 
     void keywordListOutlivesItsRepository()

@@ -484,6 +484,42 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList{QStringLiteral("debug: Invalid regexp: \"%1\"").arg(pattern)});
     }
 
+    // Expressions that backtrack without bound on a line that almost
+    // matches: each search ends at the work limit as no match, also where
+    // the pattern asks for a higher limit, and the rule says so once.
+    void runawayRegExpr_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("matching");
+        const QString almost = QString(99, QLatin1Char('a')) + QLatin1Char('b');
+        const QString aaa = QStringLiteral("aaa");
+        QTest::newRow("nested plus") << "<RegExpr String=\"(a+)+$\"/>" << almost << aaa;
+        QTest::newRow("repeated star") << "<RegExpr String=\"(.*a){20}\"/>" << almost << QString();
+        QTest::newRow("own higher limit") << "<RegExpr String=\"(*LIMIT_MATCH=10000000)(a+)+$\"/>" << almost << aaa;
+        QTest::newRow("dynamic") << "<RegExpr String=\"(%1+)+$\" dynamic=\"1\"/>" << almost << aaa;
+        QTest::newRow("long line") << "<RegExpr String=\"(a+)+$\"/>" << QString(20000, QLatin1Char('a')) + QLatin1Char('b') << aaa;
+    }
+
+    void runawayRegExpr()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, line);
+        QFETCH(QString, matching);
+        const auto created = create(rule);
+        QVERIFY(created);
+        for (int offset : {0, 1}) {
+            const RuleMatch match = created->matchAt(line, offset, {QStringLiteral("a")}, m_cache);
+            QCOMPARE(match.offset, offset);
+            QCOMPARE(match.skipOffset, -1);
+        }
+        const QString pattern = rule.section(QLatin1Char('"'), 1, 1);
+        QCOMPARE(messages, QStringList{QStringLiteral("warning: Rule: Regular expression exceeds its work limit, taken as no match: \"%1\"").arg(pattern)});
+        // The same rule within its limit still matches.
+        if (!matching.isEmpty())
+            QCOMPARE(created->matchAt(matching, 0, {QStringLiteral("a")}, m_cache).offset, int(matching.size()));
+    }
+
     void commonFields()
     {
         const auto rule = create(QStringLiteral("<DetectChar char=\"x\" attribute=\"Keyword\" context=\"#pop!Plain\" firstNonSpace=\"1\" column=\"2\"/>"));
@@ -597,7 +633,8 @@ private Q_SLOTS:
 
         QCOMPARE(rule->matchAt(u"ab", 0, {}, m_cache).offset, 0);
         QCOMPARE(rule->matchAt(u"ab", 1, {}, m_cache).offset, 1);
-        QCOMPARE(messages, (QStringList{QStringLiteral("warning: Unresolved include rule"), QStringLiteral("warning: Unresolved include rule")}));
+        // Once per rule, however often it is reached.
+        QCOMPARE(messages, QStringList{QStringLiteral("warning: Unresolved include rule")});
     }
 
     void foldingRegions()
@@ -688,7 +725,7 @@ private Q_SLOTS:
         CompiledPatternCache cache;
         const auto options = QRegularExpression::UseUnicodePropertiesOption;
         const QRegularExpression &first = cache.compilePattern(QStringLiteral("p0"), options);
-        QCOMPARE(first.pattern(), QStringLiteral("p0"));
+        QCOMPARE(first.pattern(), boundedPattern(QStringLiteral("p0")));
         QCOMPARE(first.patternOptions(), options);
         QCOMPARE(&cache.compilePattern(QStringLiteral("p0"), options), &first);
         QVERIFY(!cache.contains(QStringLiteral("p0"), options | QRegularExpression::CaseInsensitiveOption));

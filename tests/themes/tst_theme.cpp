@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <sys/stat.h>
+
 using namespace Velloram;
 
 namespace
@@ -166,6 +168,54 @@ private Q_SLOTS:
         QCOMPARE(data.revision(), revision);
         QCOMPARE(data.filePath(), ok ? path : QString());
         QCOMPARE(s_messages, failure.isEmpty() ? QStringList() : QStringList{parseFailure(path, failure)});
+    }
+
+    // What a search path may hold in place of a theme: each is refused with
+    // one warning, without waiting for a writer or reading without end.
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("link to an endless device") << QStringLiteral("device") << QStringLiteral("not a regular file");
+        QTest::newRow("pipe without a writer") << QStringLiteral("pipe") << QStringLiteral("not a regular file");
+        QTest::newRow("larger than 4 MB") << QStringLiteral("large") << QStringLiteral("larger than 4 MB");
+    }
+
+    void refusedFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, failure);
+        const QString path = m_dir.filePath(kind + QStringLiteral(".theme"));
+        QFile::remove(path);
+        if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"metadata\": {\"name\": \"Large\", \"revision\": 1}}");
+            file.write(QByteArray(4 * 1024 * 1024, ' '));
+        }
+        ThemeData data;
+        QVERIFY(!data.readHeader(path));
+        QCOMPARE(s_messages, QStringList{parseFailure(path, failure)});
+        QFile::remove(path);
+    }
+
+    // Start-up reads the start of a file only; the rest is read when the theme is used.
+    void headerFromTheStart()
+    {
+        QByteArray late = "{'text-styles': {'Normal': {'text-color': '#102030'}}, " + QByteArray(64 * 1024, ' ')
+            + "'metadata': {'name': 'Late', 'revision': 1}}";
+        QVERIFY(!loadTheme(writeFile(late)).isValid());
+        QCOMPARE(s_messages.size(), 1);
+        QVERIFY(s_messages.first().endsWith(QLatin1String(": no metadata object found")));
+
+        const Theme theme = loadTheme(writeFile("{'metadata': {'name': 'Early', 'revision': 1}, " + QByteArray(1024 * 1024, ' ')
+                                                + "'text-styles': {'Normal': {'text-color': '#102030'}}}"));
+        QVERIFY(theme.isValid());
+        QCOMPARE(theme.textColor(Theme::Normal), QRgb(0xff102030));
     }
 
     void readHeaderOfMissingFile()

@@ -44,6 +44,27 @@ QString padded(const QString &text, qsizetype width)
     return text + QString(std::max<qsizetype>(0, width - text.size()), u' ');
 }
 
+// Names come from files anyone can write: on a terminal their control
+// characters are shown in caret notation rather than obeyed.
+QString visible(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if ((u >= 0x20 && u < 0x7f) || u >= 0xa0) {
+            shown += c;
+            continue;
+        }
+        if (u >= 0x80) {
+            shown += QLatin1String("M-");
+            u -= 0x80;
+        }
+        shown += u'^';
+        shown += QChar(u == 0x7f ? u'?' : char16_t(u + 0x40));
+    }
+    return shown;
+}
+
 bool isDark(const Theme &theme)
 {
     return QColor::fromRgba(theme.editorColor(Theme::BackgroundColor)).lightness() < 128;
@@ -99,9 +120,9 @@ void listLanguages(const Repository &repository, bool includeHidden, bool forTer
     qsizetype sectionWidth = sectionTitle.size();
     qsizetype otherNamesWidth = otherNamesTitle.size();
     for (const Definition &definition : std::as_const(shown)) {
-        nameWidth = std::max(nameWidth, definition.name().size());
-        sectionWidth = std::max(sectionWidth, definition.section().size());
-        otherNamesWidth = std::max(otherNamesWidth, definition.alternativeNames().join(QStringLiteral(", ")).size());
+        nameWidth = std::max(nameWidth, visible(definition.name()).size());
+        sectionWidth = std::max(sectionWidth, visible(definition.section()).size());
+        otherNamesWidth = std::max(otherNamesWidth, visible(definition.alternativeNames().join(QStringLiteral(", "))).size());
     }
     // The other names (what -l takes too) are kept whole; file names get
     // the rest of the line.
@@ -110,9 +131,10 @@ void listLanguages(const Repository &repository, bool includeHidden, bool forTer
     write(output, QStringLiteral("\x1b[1m") + padded(nameTitle, nameWidth) + QStringLiteral("  ") + padded(sectionTitle, sectionWidth)
                       + QStringLiteral("  ") + padded(otherNamesTitle, otherNamesWidth) + QStringLiteral("  File names\x1b[0m\n"));
     for (const Definition &definition : std::as_const(shown)) {
-        const QString line = padded(definition.name(), nameWidth) + QStringLiteral("  ") + padded(definition.section(), sectionWidth)
-            + QStringLiteral("  ") + padded(definition.alternativeNames().join(QStringLiteral(", ")), otherNamesWidth)
-            + QStringLiteral("  ") + definition.extensions().join(QStringLiteral(" "));
+        const QString line = padded(visible(definition.name()), nameWidth) + QStringLiteral("  ")
+            + padded(visible(definition.section()), sectionWidth) + QStringLiteral("  ")
+            + padded(visible(definition.alternativeNames().join(QStringLiteral(", "))), otherNamesWidth) + QStringLiteral("  ")
+            + visible(definition.extensions().join(QStringLiteral(" ")));
         write(output, clipped(line.trimmed(), width) + u'\n');
     }
 }
@@ -140,9 +162,9 @@ void listThemes(const Repository &repository, bool forTerminal, bool previewIn24
     }
     qsizetype nameWidth = 0;
     for (const Theme &theme : std::as_const(themes))
-        nameWidth = std::max(nameWidth, theme.name().size());
+        nameWidth = std::max(nameWidth, visible(theme.name()).size());
     for (const Theme &theme : std::as_const(themes)) {
-        write(output, padded(theme.name(), nameWidth) + QStringLiteral("  ") + padded(QLatin1String(isDark(theme) ? "dark" : "light"), 5)
+        write(output, padded(visible(theme.name()), nameWidth) + QStringLiteral("  ") + padded(QLatin1String(isDark(theme) ? "dark" : "light"), 5)
                           + QStringLiteral("  ") + padded(mark(theme), 13) + QStringLiteral("  ")
                           + preview(repository, theme, previewIn24Bit) + u'\n');
     }

@@ -39,16 +39,70 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #endif
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Velloram;
 
 namespace
 {
+// On a terminal, names from files (themes, definitions, file names) must not
+// be able to command it: control characters but tab and line feed are
+// shown in caret notation, as the colour output shows them in text.
+QString visibleOnTerminal(FILE *stream, const QString &text)
+{
+    const auto isControl = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u < 0xa0);
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isControl) || !isatty(fileno(stream)))
+        return text;
+    QString visible;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (!isControl(c)) {
+            visible += c;
+            continue;
+        }
+        if (u >= 0x80) {
+            visible += QLatin1String("M-");
+            u -= 0x80;
+        }
+        visible += u'^';
+        visible += QChar(u == 0x7f ? u'?' : char16_t(u + 0x40));
+    }
+    return visible;
+}
+
 void printTo(FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = visibleOnTerminal(stream, text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// The library's warnings name definitions, themes and files as well.
+void printMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    printTo(stderr, qFormatLogMessage(type, context, message) + u'\n');
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+// The input that output names, by device and inode (so also through a
+// link); empty when it is none of them. Writing would truncate it first.
+QString inputAsOutput(const QString &output, const QStringList &inputs)
+{
+    struct stat target {};
+    if (::stat(QFile::encodeName(output).constData(), &target) != 0)
+        return QString();
+    for (const QString &input : inputs) {
+        struct stat candidate {};
+        const bool found = input == QLatin1String("-") ? ::fstat(STDIN_FILENO, &candidate) == 0
+                                                       : ::stat(QFile::encodeName(input).constData(), &candidate) == 0;
+        if (found && candidate.st_dev == target.st_dev && candidate.st_ino == target.st_ino)
+            return input == QLatin1String("-") ? QStringLiteral("standard input") : input;
+    }
+    return QString();
 }
 
 // One "velloram: ..." line on standard error.
@@ -280,7 +334,7 @@ QByteArray withVisibleControls(const QByteArray &bytes)
 
 void writeHeader(const Job &job, const QString &name, bool first, FILE *output)
 {
-    QByteArray line = "==> " + name.toUtf8() + " <==";
+    QByteArray line = "==> " + withVisibleControls(name.toUtf8()) + " <==";
     if (job.kind != OutputKind::Unchanged)
         line = "\x1b[1m" + line + "\x1b[0m";
     if (!first)
@@ -490,6 +544,7 @@ int main(int argc, char *argv[])
     arguments[0] = programName;
     int argumentCount = argc;
     QCoreApplication app(argumentCount, arguments.data());
+    qInstallMessageHandler(printMessage);
     QCoreApplication::setApplicationName(QStringLiteral("velloram"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLORAM_VERSION));
 
@@ -813,6 +868,11 @@ int main(int argc, char *argv[])
                 pageName = base + QStringLiteral("-%1.html").arg(n);
             used.append(pageName);
             const QString path = QDir(outputName).filePath(pageName);
+            if (const QString input = inputAsOutput(path, files); !input.isEmpty()) {
+                fail(QStringLiteral("cannot write %1: it is the input %2").arg(quoted(path), quoted(input)));
+                anyFailed = true;
+                continue;
+            }
             FILE *page = std::fopen(QFile::encodeName(path).constData(), "wb");
             if (!page) {
                 fail(QStringLiteral("cannot write %1: %2").arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
@@ -838,6 +898,10 @@ int main(int argc, char *argv[])
 
     FILE *output = stdout;
     if (parser.isSet(outputOption)) {
+        if (const QString input = inputAsOutput(outputName, files); !input.isEmpty()) {
+            fail(QStringLiteral("cannot write %1: it is the input %2").arg(quoted(outputName), quoted(input)));
+            return 1;
+        }
         output = std::fopen(QFile::encodeName(outputName).constData(), "wb");
         if (!output) {
             fail(QStringLiteral("cannot write %1: %2").arg(quoted(outputName), QString::fromLocal8Bit(std::strerror(errno))));
