@@ -142,7 +142,8 @@ private Q_SLOTS:
         m_environment.remove(QStringLiteral("COLORTERM"));
         m_environment.remove(QStringLiteral("COLORFGBG"));
         m_environment.remove(QStringLiteral("NO_COLOR"));
-        m_environment.remove(QStringLiteral("PAGER"));
+        // A pager that waits for keys would hang the run.
+        m_environment.insert(QStringLiteral("PAGER"), QStringLiteral("cat"));
         m_environment.remove(QStringLiteral("VELLORAM_PAGER"));
         m_environment.remove(QStringLiteral("VELLORAM_THEME"));
         m_environment.remove(QStringLiteral("VELLORAM_CONFIG_PATH"));
@@ -468,7 +469,7 @@ private Q_SLOTS:
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral("script"),
                       {QStringLiteral("-qec"),
-                       QStringLiteral("'%1' --syntax-path '%2' --list-themes; '%1' \"$EVIL\"").arg(QStringLiteral(VELLORAM_TOOL), dir.path()),
+                       QStringLiteral("'%1' --syntax-path '%2' --list-themes --paging=never; '%1' \"$EVIL\"").arg(QStringLiteral(VELLORAM_TOOL), dir.path()),
                        QStringLiteral("/dev/null")});
         QVERIFY(process.waitForFinished(60000));
         const QByteArray shown = process.readAllStandardOutput();
@@ -528,19 +529,25 @@ private Q_SLOTS:
 
     void listsOnTerminal()
     {
-        const Result languages = runOnTerminal({QStringLiteral("--syntax-path"), QStringLiteral("."), QStringLiteral("-L")}, {},
-                                               24, 200);
+        const Result languages = runOnTerminal({QStringLiteral("--syntax-path"), QStringLiteral("."), QStringLiteral("-L"),
+                                                QStringLiteral("--paging=never")},
+                                               {}, 24, 200);
         QCOMPARE(languages.exitCode, 0);
         const QRegularExpression shell(QStringLiteral("^Cli Shell +Scripts +CliSh +\\*\\.clip \\*\\.clish$"),
                                        QRegularExpression::MultilineOption);
         QVERIFY2(shell.match(QString::fromUtf8(languages.out)).hasMatch(), languages.out.left(400).constData());
         QVERIFY(languages.out.startsWith("\x1b[1mLanguage "));
 
-        const Result themes = runOnTerminal({QStringLiteral("--syntax-path"), QStringLiteral("."), QStringLiteral("--list-themes")});
+        const Result themes = runOnTerminal({QStringLiteral("--syntax-path"), QStringLiteral("."), QStringLiteral("--list-themes"),
+                                             QStringLiteral("--paging=never")});
         QCOMPARE(themes.exitCode, 0);
         const QRegularExpression preview(QStringLiteral("^Cli Theme +dark +\x1b\\[48;5;16m.*42 items.*\x1b\\[0m$"),
                                          QRegularExpression::MultilineOption);
         QVERIFY2(preview.match(QString::fromUtf8(themes.out)).hasMatch(), themes.out.left(400).constData());
+
+        const Result paged = runOnTerminal({QStringLiteral("-L")}, {QStringLiteral("VELLORAM_PAGER=sed -e s/^/P:/")});
+        QCOMPARE(paged.exitCode, 0);
+        QVERIFY(paged.out.startsWith("P:\x1b[1mLanguage "));
     }
 
     void versionAndHelp()

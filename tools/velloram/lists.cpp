@@ -25,10 +25,11 @@ void write(FILE *output, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), output);
 }
 
-int terminalWidth(FILE *output)
+// Standard output's, also when the list goes through a pager.
+int terminalWidth()
 {
     winsize size{};
-    return ioctl(fileno(output), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 
 // Cut to width columns, with an ellipsis where something was left out.
@@ -127,7 +128,7 @@ void listLanguages(const Repository &repository, bool includeHidden, bool forTer
     // The other names (what -l takes too) are kept whole; file names get
     // the rest of the line.
     otherNamesWidth = std::min<qsizetype>(otherNamesWidth, 30);
-    const qsizetype width = terminalWidth(output);
+    const qsizetype width = terminalWidth();
     write(output, QStringLiteral("\x1b[1m") + padded(nameTitle, nameWidth) + QStringLiteral("  ") + padded(sectionTitle, sectionWidth)
                       + QStringLiteral("  ") + padded(otherNamesTitle, otherNamesWidth) + QStringLiteral("  File names\x1b[0m\n"));
     for (const Definition &definition : std::as_const(shown)) {

@@ -748,13 +748,26 @@ int main(int argc, char *argv[])
 
     if (parser.isSet(listSyntaxesOption) || parser.isSet(listThemesOption)) {
         const bool forTerminal = isatty(STDOUT_FILENO);
+        // Long lists page like any other output.
+        FILE *listOutput = stdout;
+        std::optional<Pager> pager;
+        if (forTerminal && !plain && paging != QLatin1String("never")) {
+            pager.emplace(Pager::command(), paging == QLatin1String("always") ? Pager::Always : Pager::Auto);
+            if (pager->stream())
+                listOutput = pager->stream();
+            else
+                pager.reset();
+        }
         if (parser.isSet(listSyntaxesOption))
-            listLanguages(repository, parser.isSet(allOption), forTerminal, stdout);
+            listLanguages(repository, parser.isSet(allOption), forTerminal, listOutput);
         if (parser.isSet(listThemesOption)) {
             const bool in24Bit = kind == OutputKind::Ansi;
-            listThemes(repository, forTerminal && !colourRefused(), in24Bit, stdout);
+            listThemes(repository, forTerminal && !colourRefused(), in24Bit, listOutput);
         }
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        bool written = std::fflush(listOutput) == 0;
+        if (pager)
+            written = pager->finish() && written;
+        return written && std::fflush(stdout) == 0 ? 0 : 1;
     }
 
     Definition chosenDefinition;
