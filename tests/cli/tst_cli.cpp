@@ -717,6 +717,15 @@ private Q_SLOTS:
         QVERIFY(two.out.startsWith(one.out + "/* Cli Theme */\n@media (prefers-color-scheme: dark) {\n  .velloram{"));
         QVERIFY(two.out.endsWith("text-decoration:none}\n}\n"));
 
+        // A page carries the rules its spans need.
+        const Result page = run(fixtureArguments({QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("--css-classes"),
+                                                  QStringLiteral("input/sample.clip")}));
+        QCOMPARE(page.exitCode, 0);
+        QVERIFY(page.out.contains("<style>\n" + lines[1] + '\n'));
+        QVERIFY(page.out.contains('\n' + lines[5] + '\n'));
+        QVERIFY(page.out.endsWith("</style>\n</head><body class=\"velloram\"><pre>\n"
+                                  "<span class=\"vr-keyword vrf-cli-shell-keyword\">if</span> x\n</pre></body></html>\n"));
+
         const Result unknown = run(fixtureArguments({QStringLiteral("--print-css"), QStringLiteral("Cli Them")}));
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY(unknown.err.startsWith("velloram: unknown theme 'Cli Them'"));
