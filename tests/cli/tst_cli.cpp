@@ -559,7 +559,7 @@ private Q_SLOTS:
         const Result help = run({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.startsWith("Usage: velloram [options] [FILE...]\n"));
-        for (const char *option : {"-l, --language, -s, --syntax <NAME>", "--theme <NAME>", "--format <FORMAT>", "--output <FILE>",
+        for (const char *option : {"-l, --language <NAME>", "--theme <NAME>", "--format <FORMAT>", "--output <FILE>",
                                    "--color <WHEN>", "--background", "--trace <LIST>", "--title <TITLE>",
                                    "--syntax-path <DIR>", "--list-languages", "--all", "--list-themes", "--paging <WHEN>", "--plain"})
             QVERIFY2(help.out.contains(option), option);

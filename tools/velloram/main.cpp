@@ -551,10 +551,13 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Highlights each FILE, or standard input when none is given or for -, to standard output."));
-    const QCommandLineOption syntaxOption({QStringLiteral("l"), QStringLiteral("language"), QStringLiteral("s"),
-                                           QStringLiteral("syntax")},
-                                          QStringLiteral("Use the syntax definition NAME (name or alternative name, any case)."),
+    const QCommandLineOption syntaxOption({QStringLiteral("l"), QStringLiteral("language")},
+                                          QStringLiteral("Use the language NAME: a definition's name or another name it "
+                                                         "goes by, in any case (also -s, --syntax)."),
                                           QStringLiteral("NAME"));
+    // The older spellings, kept working without widening the help.
+    QCommandLineOption syntaxAliasOption({QStringLiteral("s"), QStringLiteral("syntax")}, QString(), QStringLiteral("NAME"));
+    syntaxAliasOption.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption themeOption({QStringLiteral("t"), QStringLiteral("theme")},
                                          QStringLiteral("Use the theme NAME (default: the dark default theme, or the light one "
                                                         "when COLORFGBG says the terminal is light)."),
@@ -582,8 +585,9 @@ int main(int argc, char *argv[])
                                               QStringLiteral("Also read definitions from DIR/syntax and themes from "
                                                              "DIR/themes; may be repeated."),
                                               QStringLiteral("DIR"));
-    const QCommandLineOption listSyntaxesOption({QStringLiteral("L"), QStringLiteral("list-languages"),
-                                                 QStringLiteral("list-syntaxes")},
+    QCommandLineOption listSyntaxesAliasOption(QStringLiteral("list-syntaxes"), QString());
+    listSyntaxesAliasOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption listSyntaxesOption({QStringLiteral("L"), QStringLiteral("list-languages")},
                                                 QStringLiteral("List the languages: name, section, other names (which -l takes too), file "
                                                                "names. Aligned on a terminal, tab-separated into a pipe."));
     const QCommandLineOption allOption(QStringLiteral("all"),
@@ -622,7 +626,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")},
                                         QStringLiteral("Highlight the files on N threads; the output keeps their order."),
                                         QStringLiteral("N"));
-    parser.addOptions({syntaxOption, themeOption, formatOption, outputOption, colorOption, backgroundOption,
+    parser.addOptions({syntaxOption, syntaxAliasOption, listSyntaxesAliasOption, themeOption, formatOption, outputOption, colorOption, backgroundOption,
                        traceOption, titleOption, syntaxPathOption, listSyntaxesOption, allOption, listThemesOption,
                        updateDefinitionsOption, pagingOption, plainOption, numberOption, headerOption, binaryOption,
                        fragmentOption, cssClassesOption, printCssOption, jobsOption});
@@ -746,7 +750,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(updateDefinitionsOption))
         return updateDefinitions(repository);
 
-    if (parser.isSet(listSyntaxesOption) || parser.isSet(listThemesOption)) {
+    const bool languagesWanted = parser.isSet(listSyntaxesOption) || parser.isSet(listSyntaxesAliasOption);
+    if (languagesWanted || parser.isSet(listThemesOption)) {
         const bool forTerminal = isatty(STDOUT_FILENO);
         // Long lists page like any other output.
         FILE *listOutput = stdout;
@@ -758,7 +763,7 @@ int main(int argc, char *argv[])
             else
                 pager.reset();
         }
-        if (parser.isSet(listSyntaxesOption))
+        if (languagesWanted)
             listLanguages(repository, parser.isSet(allOption), forTerminal, listOutput);
         if (parser.isSet(listThemesOption)) {
             const bool in24Bit = kind == OutputKind::Ansi;
@@ -771,8 +776,8 @@ int main(int argc, char *argv[])
     }
 
     Definition chosenDefinition;
-    if (parser.isSet(syntaxOption)) {
-        const QString name = parser.value(syntaxOption);
+    if (parser.isSet(syntaxOption) || parser.isSet(syntaxAliasOption)) {
+        const QString name = parser.value(parser.isSet(syntaxOption) ? syntaxOption : syntaxAliasOption);
         chosenDefinition = repository.definitionForName(name);
         if (!chosenDefinition.isValid()) {
             QList<std::pair<QString, QStringList>> candidates;
