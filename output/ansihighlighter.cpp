@@ -403,9 +403,16 @@ void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Option
         const bool flushLines = options.testFlag(FlushLines);
         PaddedAscii lineEnd;
         lineEnd.assign(paintBackground ? QByteArrayView("\x1b[K\n") : QByteArrayView("\n"));
+        const QByteArray gutterOn = options.testFlag(LineNumbers) ? d->gutterSequence() : QByteArray();
+        const QByteArray gutterOff = paintBackground ? "\x1b[0m" + terminate(d->backgroundSequence) : QByteArray("\x1b[0m");
+        int lineNumber = 0;
         State state;
         QStringView line;
         while (input.next(&line)) {
+            if (!gutterOn.isEmpty()) {
+                d->output << gutterOn << QByteArray::number(++lineNumber).rightJustified(4, ' ') << " \xe2\x94\x82 "
+                          << gutterOff;
+            }
             d->lineText = line;
             state = highlightLine(line, state);
             d->output.writePadded(lineEnd);
@@ -427,6 +434,23 @@ void AnsiHighlighter::highlightData(QIODevice *device, AnsiFormat format, Option
     d->outputFile.close();
     d->styleCodes.clear();
     d->paletteCache = {};
+}
+
+QByteArray AnsiHighlighterPrivate::gutterSequence()
+{
+    const Theme &theme = m_theme;
+    QByteArray sequence("\x1b[");
+    const QRgb numbers = theme.editorColor(Theme::LineNumbers);
+    if (numbers != 0) {
+        sequence += "38;";
+        appendColourCode(sequence, numbers);
+    }
+    if (paintBackground) {
+        const QRgb border = theme.editorColor(Theme::IconBorder);
+        sequence += "48;";
+        appendColourCode(sequence, border != 0 ? border : theme.editorColor(Theme::BackgroundColor));
+    }
+    return sequence.size() > 2 ? terminate(sequence) : QByteArray();
 }
 
 void AnsiHighlighter::applyFormat(int offset, int length, const Format &format)

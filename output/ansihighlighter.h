@@ -36,6 +36,9 @@ public:
         ShowRegions = 0x8,
         ShowContexts = 0x10,
         ShowContextDepth = 0x20,
+        // A gutter of line numbers in the theme's line-number colour; not
+        // drawn in the trace.
+        LineNumbers = 0x40,
     };
     Q_DECLARE_FLAGS(Options, Option)
 

@@ -57,6 +57,8 @@ public:
     void buildStyleTable(AnsiHighlighter::Options options);
     void prepareStyle(StyleCode &code);
     void prepareAllStyles();
+    // Colours of the line-number gutter; empty when the theme has none.
+    QByteArray gutterSequence();
 
     // Sequences of the running export, shared with the trace.
     QByteArray defaultForeground;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QMetaEnum>
 
 #include <memory>
 #include <vector>
@@ -23,6 +24,7 @@ public:
     std::vector<QByteArray> spanOpenings;
     // The caller's stdio handle, which closing this file leaves open.
     std::unique_ptr<QFile> handleFile;
+    HtmlHighlighter::Options options;
 
     void buildSpanOpenings();
     void unbind()
@@ -47,6 +49,115 @@ QString colorName(QRgb color)
     }
     return name;
 }
+
+// "ControlFlow" gives "control-flow"; "C++" gives "cpp", "C#" "csharp", and
+// every other run of characters that is not a letter or digit one "-".
+QString classPart(const QString &name, bool splitWords)
+{
+    QString part;
+    bool dash = false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        QString piece;
+        if (c.isLetterOrNumber() && c.unicode() < 128) {
+            if (splitWords && c.isUpper() && i > 0 && name[i - 1].isLower())
+                dash = true;
+            piece = c.toLower();
+        } else if (c == u'+') {
+            piece = QStringLiteral("p");
+        } else if (c == u'#') {
+            piece = QStringLiteral("sharp");
+        } else {
+            dash = true;
+            continue;
+        }
+        if (dash && !part.isEmpty())
+            part += u'-';
+        dash = false;
+        part += piece;
+    }
+    return part;
+}
+
+QString textStyleClass(Theme::TextStyle style)
+{
+    static const QMetaEnum styles = QMetaEnum::fromType<Theme::TextStyle>();
+    return QLatin1String("vr-") + classPart(QString::fromLatin1(styles.valueToKey(style)), true);
+}
+
+QString formatClass(const QString &definitionName, const Format &format)
+{
+    return QLatin1String("vrf-") + classPart(definitionName, false) + u'-' + classPart(format.name(), false);
+}
+
+// The whole look, so that one rule replaces what another said.
+QString fullDeclarations(QRgb color, QRgb background, bool bold, bool italic, bool underline, bool strikeThrough)
+{
+    QString text = QLatin1String("color:") + (color ? colorName(color) : QStringLiteral("inherit"))
+        + QLatin1String(";background-color:") + (background ? colorName(background) : QStringLiteral("transparent"))
+        + QLatin1String(";font-weight:") + QLatin1String(bold ? "bold" : "normal")
+        + QLatin1String(";font-style:") + QLatin1String(italic ? "italic" : "normal") + QLatin1String(";text-decoration:");
+    if (underline && strikeThrough)
+        text += QLatin1String("underline line-through");
+    else if (underline || strikeThrough)
+        text += QLatin1String(underline ? "underline" : "line-through");
+    else
+        text += QLatin1String("none");
+    return text;
+}
+
+// Then the text style's rule says it all.
+bool looksLikeItsTextStyle(const Format &format, const Theme &theme)
+{
+    const Theme::TextStyle style = format.textStyle();
+    return format.textColor(theme) == QColor::fromRgba(theme.textColor(style))
+        && format.backgroundColor(theme) == QColor::fromRgba(theme.backgroundColor(style))
+        && format.isBold(theme) == theme.isBold(style) && format.isItalic(theme) == theme.isItalic(style)
+        && format.isUnderline(theme) == theme.isUnderline(style) && format.isStrikeThrough(theme) == theme.isStrikeThrough(style);
+}
+
+QString lineNumberStyle(const Theme &theme)
+{
+    QString style = QStringLiteral("user-select:none");
+    if (const QRgb color = theme.editorColor(Theme::LineNumbers))
+        style.prepend(QLatin1String("color:") + colorName(QColor::fromRgba(color).rgba()) + u';');
+    return style;
+}
+
+QString blockStyle(const Theme &theme)
+{
+    QString style = QLatin1String("background-color:") + colorName(QColor::fromRgba(theme.editorColor(Theme::BackgroundColor)).rgba());
+    if (const QRgb normal = theme.textColor(Theme::Normal))
+        style += QLatin1String(";color:") + colorName(QColor::fromRgba(normal).rgba());
+    return style;
+}
+}
+
+QString HtmlHighlighter::styleSheet(const Theme &theme, const QList<Definition> &definitions)
+{
+    QString sheet = QLatin1String(".velloram{") + blockStyle(theme) + QLatin1String("}\n.vr-line-number{")
+        + lineNumberStyle(theme) + QLatin1String("}\n");
+    const QMetaEnum styles = QMetaEnum::fromType<Theme::TextStyle>();
+    for (int i = 0; i < styles.keyCount(); ++i) {
+        const auto style = Theme::TextStyle(styles.value(i));
+        sheet += u'.' + textStyleClass(style) + u'{'
+            + fullDeclarations(theme.textColor(style), theme.backgroundColor(style), theme.isBold(style),
+                               theme.isItalic(style), theme.isUnderline(style), theme.isStrikeThrough(style))
+            + QLatin1String("}\n");
+    }
+    for (const Definition &definition : definitions) {
+        for (const Format &format : definition.formats()) {
+            if (looksLikeItsTextStyle(format, theme))
+                continue;
+            sheet += u'.' + formatClass(definition.name(), format) + u'{'
+                + fullDeclarations(format.hasTextColor(theme) ? format.textColor(theme).rgba() : 0,
+                                   format.hasBackgroundColor(theme) ? format.backgroundColor(theme).rgba() : 0,
+                                   format.isBold(theme), format.isItalic(theme), format.isUnderline(theme),
+                                   format.isStrikeThrough(theme))
+                + QLatin1String("}\n");
+        }
+    }
+    return sheet;
 }
 
 void HtmlHighlighterPrivate::buildSpanOpenings()
@@ -61,6 +172,22 @@ void HtmlHighlighterPrivate::buildSpanOpenings()
     }
     spanOpenings.assign(maxId + 1, QByteArray());
 
+    if (options.testFlag(HtmlHighlighter::CssClasses)) {
+        for (const Definition &definition : std::as_const(definitions)) {
+            for (const Format &format : definition.formats()) {
+                // Plain text keeps no span unless its definition gives it a look.
+                const bool plain = format.textStyle() == Theme::Normal && !format.hasTextColorOverride()
+                    && !format.hasBackgroundColorOverride() && !format.hasBoldOverride() && !format.hasItalicOverride()
+                    && !format.hasUnderlineOverride() && !format.hasStrikeThroughOverride();
+                if (format.id() >= 0 && !plain) {
+                    spanOpenings[format.id()] = (QLatin1String("<span class=\"") + textStyleClass(format.textStyle()) + u' '
+                                                 + formatClass(definition.name(), format) + QLatin1String("\">"))
+                                                    .toUtf8();
+                }
+            }
+        }
+        return;
+    }
     for (const Definition &definition : std::as_const(definitions)) {
         for (const Format &format : definition.formats()) {
             QString style;
@@ -100,6 +227,16 @@ HtmlHighlighter::~HtmlHighlighter()
 HtmlHighlighterPrivate *HtmlHighlighter::d_func()
 {
     return static_cast<HtmlHighlighterPrivate *>(d_ptr);
+}
+
+void HtmlHighlighter::setOptions(Options options)
+{
+    d_func()->options = options;
+}
+
+HtmlHighlighter::Options HtmlHighlighter::options() const
+{
+    return static_cast<const HtmlHighlighterPrivate *>(d_ptr)->options;
 }
 
 void HtmlHighlighter::setOutputFile(const QString &fileName)
@@ -148,6 +285,25 @@ void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
     d->buildSpanOpenings();
 
     Utf8Writer &out = d->output;
+    const bool cssClasses = d->options.testFlag(CssClasses);
+    const bool fragment = d->options.testFlag(Fragment);
+    if (fragment) {
+        if (cssClasses)
+            out << "<pre class=\"velloram\">";
+        else
+            out << "<pre style=\"" << blockStyle(d->m_theme) << "\">";
+    } else if (cssClasses) {
+        QList<Definition> definitions = d->m_definition.includedDefinitions();
+        definitions.append(d->m_definition);
+        out << "<!DOCTYPE html>\n"
+            << "<html><head>\n"
+            << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/>\n"
+            << "<title>" << pageTitle << "</title>\n"
+            << "<meta name=\"generator\" content=\"Orvane5::Velloram - Definition ("
+            << d->m_definition.name().toHtmlEscaped() << ") - Theme (" << d->m_theme.name().toHtmlEscaped() << ")\"/>\n"
+            << "<style>\n" << styleSheet(d->m_theme, definitions) << "</style>\n"
+            << "</head><body class=\"velloram\"><pre>\n";
+    } else {
     // The names come from definition and theme files, which users write too.
     out << "<!DOCTYPE html>\n"
         << "<html><head>\n"
@@ -160,16 +316,25 @@ void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
     if (const QRgb normal = d->m_theme.textColor(Theme::Normal))
         out << ";color:" << colorName(QColor::fromRgba(normal).rgba());
     out << "\"><pre>\n";
+    }
 
+    QByteArray numberOpening;
+    if (d->options.testFlag(LineNumbers)) {
+        numberOpening = cssClasses ? QByteArray("<span class=\"vr-line-number\">")
+                                   : "<span style=\"" + lineNumberStyle(d->m_theme).toLatin1() + "\">";
+    }
+    int lineNumber = 0;
     LineReader in(device);
     State state;
     while (in.next(&d->lineText)) {
+        if (!numberOpening.isEmpty())
+            out << numberOpening << QByteArray::number(++lineNumber).rightJustified(4, ' ') << " </span>";
         state = highlightLine(d->lineText, state);
         out << '\n';
     }
     d->lineText = QStringView();
 
-    out << "</pre></body></html>\n";
+    out << (fragment ? "</pre>\n" : "</pre></body></html>\n");
     out.flush();
     // A full disk shows only here; without a word the page would be lost
     // silently. A caller's stdio handle is the caller's to check.

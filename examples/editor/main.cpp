@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <QToolBar>
 
+#include <algorithm>
+
 using namespace Velloram;
 
 int main(int argc, char **argv)
@@ -56,7 +58,11 @@ int main(int argc, char **argv)
 
     toolBar->addWidget(new QLabel(QObject::tr("  Theme ")));
     auto *themes = new QComboBox;
-    const QList<Theme> allThemes = repository.themes();
+    QList<Theme> allThemes = repository.themes();
+    // As people read them: "ayu Dark" next to "Atom One Dark", not last.
+    std::stable_sort(allThemes.begin(), allThemes.end(), [](const Theme &a, const Theme &b) {
+        return a.translatedName().compare(b.translatedName(), Qt::CaseInsensitive) < 0;
+    });
     for (const Theme &theme : allThemes)
         themes->addItem(theme.translatedName(), theme.name());
     themes->setCurrentIndex(themes->findData(editor->theme().name()));

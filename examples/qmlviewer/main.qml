@@ -21,8 +21,12 @@ ApplicationWindow {
         var names = [];
         for (var i = 0; i < Repository.themes.length; ++i)
             names.push(Repository.themes[i].name);
+        // As people read them: "ayu Dark" next to "Atom One Dark", not last.
+        names.sort(function (a, b) { return a.toLowerCase().localeCompare(b.toLowerCase()); });
         return names;
     }
+    // The editor colours of the theme in use; the highlighter colours only the text.
+    property var colours: themeColours.colours(highlighter.theme.name)
 
     header: ToolBar {
         RowLayout {
@@ -44,14 +48,51 @@ ApplicationWindow {
         }
     }
 
+    background: Rectangle { color: window.colours.background }
+
     ScrollView {
+        id: view
         anchors.fill: parent
-        TextEdit {
-            id: edit
-            text: fileText
-            font.family: "monospace"
-            selectByMouse: true
-            padding: 6
+        clip: true
+
+        Row {
+            // Line numbers in the theme's gutter colours, one per line of the text.
+            Rectangle {
+                width: numbers.width
+                height: Math.max(edit.height, view.height)
+                color: window.colours.gutter
+                Text {
+                    id: numbers
+                    topPadding: edit.topPadding
+                    leftPadding: 8
+                    rightPadding: 8
+                    font: edit.font
+                    color: window.colours.lineNumbers
+                    horizontalAlignment: Text.AlignRight
+                    text: {
+                        var lines = [];
+                        for (var i = 1; i <= edit.lineCount; ++i)
+                            lines.push(i);
+                        return lines.join("\n");
+                    }
+                }
+                Rectangle {
+                    anchors.right: parent.right
+                    width: 1
+                    height: parent.height
+                    color: window.colours.separator
+                }
+            }
+            TextEdit {
+                id: edit
+                text: fileText
+                font.family: "monospace"
+                selectByMouse: true
+                padding: 6
+                color: window.colours.text
+                selectionColor: window.colours.selection
+                selectedTextColor: window.colours.text
+            }
         }
     }
 

@@ -54,7 +54,8 @@ private Q_SLOTS:
         // Not regions: their numbers are given out per repository, so per thread.
         QTest::newRow("trace") << QStringList{QStringLiteral("--color"), QStringLiteral("always"), QStringLiteral("--trace"),
                                               QStringLiteral("format,context,depth")};
-        QTest::newRow("html") << QStringList{QStringLiteral("-f"), QStringLiteral("html")};
+        // Pages of several files go into a directory; fragments follow each other.
+        QTest::newRow("html") << QStringList{QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("--fragment")};
         QTest::newRow("unchanged") << QStringList{QStringLiteral("--color"), QStringLiteral("never")};
     }
 

@@ -3,13 +3,20 @@
 
 #include <Velloram/ansihighlighter.h>
 #include <Velloram/definition.h>
+#include <Velloram/definitiondetector.h>
 #include <Velloram/definitiondownloader.h>
 #include <Velloram/htmlhighlighter.h>
 #include <Velloram/repository.h>
 #include <Velloram/theme.h>
 
+#include "config.h"
+#include "lists.h"
+#include "pager.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -219,6 +226,12 @@ bool terminalIsLight()
     return ok && (background == 7 || (background >= 9 && background <= 15));
 }
 
+// NO_COLOR (any non-empty value) and a dumb terminal ask for no colour.
+bool colourRefused()
+{
+    return !qgetenv("NO_COLOR").isEmpty() || qgetenv("TERM") == "dumb";
+}
+
 bool copyUnchanged(QIODevice &input, FILE *output)
 {
     char buffer[64 * 1024];
@@ -230,18 +243,110 @@ bool copyUnchanged(QIODevice &input, FILE *output)
     return count == 0;
 }
 
+// Modelines and first lines decide the definition: what detection reads of
+// the start (without consuming it) and of the end of a regular file.
+constexpr int detectionLines = 5;
+constexpr qint64 tailSize = 4096;
+
+QStringList splitLines(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+void readEnds(QIODevice &input, const QString &fileName, QStringList *firstLines, QStringList *lastLines)
+{
+    const QByteArray head = input.peek(8192);
+    const QStringList headLines = splitLines(head);
+    *firstLines = headLines.mid(0, detectionLines);
+    auto lastOf = [](QStringList lines) {
+        if (!lines.isEmpty() && lines.constLast().isEmpty())
+            lines.removeLast();
+        return lines.mid(std::max<qsizetype>(0, lines.size() - detectionLines));
+    };
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return;
+    if (file.size() <= head.size()) {
+        *lastLines = lastOf(headLines);
+        return;
+    }
+    file.seek(file.size() - tailSize > 0 ? file.size() - tailSize : 0);
+    QStringList tail = splitLines(file.read(tailSize));
+    tail.removeFirst();
+    *lastLines = lastOf(tail);
+}
+
+bool copyNumbered(QIODevice &input, FILE *output)
+{
+    int number = 0;
+    for (QByteArray line; !(line = input.readLine()).isEmpty();) {
+        const QByteArray gutter = QByteArray::number(++number).rightJustified(4, ' ') + " \xe2\x94\x82 ";
+        if (std::fwrite(gutter.constData(), 1, size_t(gutter.size()), output) != size_t(gutter.size())
+            || std::fwrite(line.constData(), 1, size_t(line.size()), output) != size_t(line.size()))
+            return false;
+    }
+    return true;
+}
+
 enum class OutputKind { Ansi, Ansi256, Html, Unchanged };
 
 struct Job {
     OutputKind kind;
     AnsiHighlighter::Options options;
     QString title;
+    HtmlHighlighter::Options htmlOptions = {};
+    // A line with the file's name before each file.
+    bool header = false;
+    // Files with a NUL byte near the start: skipped with a notice, shown with
+    // control characters made visible, or (into a pipe, uncoloured) copied.
+    enum Binary { SkipBinary, ShowBinary, CopyBinary } binary = SkipBinary;
 };
+
+// Caret notation for C0 controls and DEL, "<U+0085>" for C1 controls; tabs
+// and line ends stay. What the terminal would act on becomes text.
+QByteArray withVisibleControls(const QByteArray &bytes)
+{
+    QByteArray visible;
+    visible.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '\t' || c == '\n' || (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+            visible += char(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            visible += '^';
+            visible += char(c ^ 0x40);
+        } else if (c == 0xc2 && i + 1 < bytes.size() && (static_cast<unsigned char>(bytes[i + 1]) & 0xe0) == 0x80) {
+            visible += QStringLiteral("<U+%1>").arg(static_cast<unsigned char>(bytes[i + 1]), 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+            ++i;
+        } else {
+            visible += char(c);
+        }
+    }
+    return visible;
+}
+
+void writeHeader(const Job &job, const QString &name, bool first, FILE *output)
+{
+    QByteArray line = "==> " + withVisibleControls(name.toUtf8()) + " <==";
+    if (job.kind != OutputKind::Unchanged)
+        line = "\x1b[1m" + line + "\x1b[0m";
+    if (!first)
+        line.prepend('\n');
+    line += '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), output);
+}
 
 // Highlights one file (or standard input for "-") to output; false when it
 // failed, with the message for standard error in error (empty when already said).
 bool highlightOne(Repository &repository, const Definition &chosenDefinition, const Theme &theme, QMimeDatabase &mimeDatabase,
-                  const Job &job, const QString &fileName, FILE *output, QString *error)
+                  const Job &job, const QString &fileName, bool first, FILE *output, QString *error)
 {
     const bool isStdin = fileName == QLatin1String("-");
     QFile input;
@@ -258,15 +363,35 @@ bool highlightOne(Repository &repository, const Definition &chosenDefinition, co
         return false;
     }
 
-    if (job.kind == OutputKind::Unchanged)
-        return copyUnchanged(input, output);
+    const QString shownName = isStdin ? QStringLiteral("standard input") : fileName;
+    QBuffer visibleText;
+    if (job.binary != Job::CopyBinary && input.peek(8192).contains('\0')) {
+        if (job.binary == Job::SkipBinary) {
+            *error = QStringLiteral("%1 is a binary file, not shown (--binary show prints it)").arg(quoted(shownName));
+            return true;
+        }
+        visibleText.setData(withVisibleControls(input.readAll()));
+        visibleText.open(QIODevice::ReadOnly);
+    }
+    QIODevice &text = visibleText.isOpen() ? static_cast<QIODevice &>(visibleText) : input;
+
+    if (job.header)
+        writeHeader(job, shownName, first, output);
+    if (job.kind == OutputKind::Unchanged) {
+        if (job.options.testFlag(AnsiHighlighter::LineNumbers))
+            return copyNumbered(text, output);
+        return copyUnchanged(text, output);
+    }
 
     Definition definition = chosenDefinition;
-    if (!definition.isValid() && !isStdin)
-        definition = repository.definitionForFileName(fileName);
+    if (!definition.isValid()) {
+        QStringList firstLines, lastLines;
+        readEnds(text, isStdin ? QString() : fileName, &firstLines, &lastLines);
+        definition = DefinitionDetector::definitionForFile(repository, isStdin ? QString() : fileName, firstLines, lastLines);
+    }
     if (!definition.isValid()) {
         // Content too, so a shebang or an XML declaration is enough.
-        const QMimeType mime = isStdin ? mimeDatabase.mimeTypeForData(&input) : mimeDatabase.mimeTypeForFileNameAndData(fileName, &input);
+        const QMimeType mime = isStdin ? mimeDatabase.mimeTypeForData(&text) : mimeDatabase.mimeTypeForFileNameAndData(fileName, &text);
         definition = definitionForMime(repository, mime);
     }
 
@@ -274,17 +399,18 @@ bool highlightOne(Repository &repository, const Definition &chosenDefinition, co
         HtmlHighlighter highlighter;
         highlighter.setDefinition(definition);
         highlighter.setTheme(theme);
+        highlighter.setOptions(job.htmlOptions);
         highlighter.setOutputFile(output);
         QString title = job.title;
         if (title.isEmpty() && !isStdin)
             title = QFileInfo(fileName).fileName();
-        highlighter.highlightData(&input, title);
+        highlighter.highlightData(&text, title);
     } else {
         AnsiHighlighter highlighter;
         highlighter.setDefinition(definition);
         highlighter.setTheme(theme);
         highlighter.setOutputFile(output);
-        highlighter.highlightData(&input, job.kind == OutputKind::Ansi256 ? AnsiHighlighter::Palette256 : AnsiHighlighter::Rgb24,
+        highlighter.highlightData(&text, job.kind == OutputKind::Ansi256 ? AnsiHighlighter::Palette256 : AnsiHighlighter::Rgb24,
                                   job.options);
     }
     return true;
@@ -325,7 +451,8 @@ bool highlightInParallel(qsizetype workers, const QStringList &searchPaths, cons
             size_t size = 0;
             FILE *memory = open_memstream(&buffer, &size);
             if (memory) {
-                result.ok = highlightOne(repository, chosen, theme, mimeDatabase, workerJob, files[i], memory, &result.error);
+                result.ok = highlightOne(repository, chosen, theme, mimeDatabase, workerJob, files[i], i == 0, memory,
+                                         &result.error);
                 if (std::fclose(memory) != 0)
                     result.ok = false;
                 result.bytes.reset(buffer);
@@ -411,7 +538,12 @@ int main(int argc, char *argv[])
     // Like other filters, end silently when the reader of a pipe goes away.
     std::signal(SIGPIPE, SIG_DFL);
 
-    QCoreApplication app(argc, argv);
+    // Qt's help names the program by argv[0]: the command, wherever it lies.
+    char programName[] = "velloram";
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments[0] = programName;
+    int argumentCount = argc;
+    QCoreApplication app(argumentCount, arguments.data());
     qInstallMessageHandler(printMessage);
     QCoreApplication::setApplicationName(QStringLiteral("velloram"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLORAM_VERSION));
@@ -419,9 +551,13 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Highlights each FILE, or standard input when none is given or for -, to standard output."));
-    const QCommandLineOption syntaxOption({QStringLiteral("s"), QStringLiteral("syntax")},
-                                          QStringLiteral("Use the syntax definition NAME (name or alternative name, any case)."),
+    const QCommandLineOption syntaxOption({QStringLiteral("l"), QStringLiteral("language")},
+                                          QStringLiteral("Use the language NAME: a definition's name or another name it "
+                                                         "goes by, in any case (also -s, --syntax)."),
                                           QStringLiteral("NAME"));
+    // The older spellings, kept working without widening the help.
+    QCommandLineOption syntaxAliasOption({QStringLiteral("s"), QStringLiteral("syntax")}, QString(), QStringLiteral("NAME"));
+    syntaxAliasOption.setFlags(QCommandLineOption::HiddenFromHelp);
     const QCommandLineOption themeOption({QStringLiteral("t"), QStringLiteral("theme")},
                                          QStringLiteral("Use the theme NAME (default: the dark default theme, or the light one "
                                                         "when COLORFGBG says the terminal is light)."),
@@ -449,27 +585,91 @@ int main(int argc, char *argv[])
                                               QStringLiteral("Also read definitions from DIR/syntax and themes from "
                                                              "DIR/themes; may be repeated."),
                                               QStringLiteral("DIR"));
-    const QCommandLineOption listSyntaxesOption({QStringLiteral("l"), QStringLiteral("list-syntaxes")},
-                                                QStringLiteral("List the syntax definitions: name, section, extensions."));
+    QCommandLineOption listSyntaxesAliasOption(QStringLiteral("list-syntaxes"), QString());
+    listSyntaxesAliasOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    const QCommandLineOption listSyntaxesOption({QStringLiteral("L"), QStringLiteral("list-languages")},
+                                                QStringLiteral("List the languages: name, section, other names (which -l takes too), file "
+                                                               "names. Aligned on a terminal, tab-separated into a pipe."));
     const QCommandLineOption allOption(QStringLiteral("all"),
-                                       QStringLiteral("With --list-syntaxes, include hidden definitions."));
-    const QCommandLineOption listThemesOption(QStringLiteral("list-themes"), QStringLiteral("List the themes."));
+                                       QStringLiteral("With --list-languages, include hidden definitions."));
+    const QCommandLineOption listThemesOption(QStringLiteral("list-themes"),
+                                              QStringLiteral("List the themes, light or dark, the defaults marked; on a "
+                                                             "terminal with a preview of each."));
     const QCommandLineOption updateDefinitionsOption(
         QStringLiteral("update-definitions"),
         QStringLiteral("Download newer syntax definitions from the update server into the user's data directory."));
+    const QCommandLineOption pagingOption(QStringLiteral("paging"),
+                                          QStringLiteral("Page the output: auto (on a terminal, when it is taller than the "
+                                                         "terminal), always or never. The pager is $VELLORAM_PAGER, else "
+                                                         "$PAGER, else less -RFX."),
+                                          QStringLiteral("WHEN"), QStringLiteral("auto"));
+    const QCommandLineOption plainOption({QStringLiteral("p"), QStringLiteral("plain")},
+                                         QStringLiteral("Only the highlighted text: no line numbers, no header, no paging."));
+    const QCommandLineOption numberOption({QStringLiteral("n"), QStringLiteral("number")},
+                                          QStringLiteral("Number the lines."));
+    const QCommandLineOption headerOption(QStringLiteral("header"),
+                                          QStringLiteral("Write the file's name before each file, also into a pipe "
+                                                         "(on a terminal it is written when there are several files)."));
+    const QCommandLineOption binaryOption(QStringLiteral("binary"),
+                                          QStringLiteral("Files with a NUL byte in their first 8 KB: skip (with a notice; "
+                                                         "the default) or show (as text, control characters made visible)."),
+                                          QStringLiteral("WHAT"), QStringLiteral("skip"));
+    const QCommandLineOption fragmentOption(QStringLiteral("fragment"),
+                                            QStringLiteral("HTML: write only the highlighted pre block, to paste into a page."));
+    const QCommandLineOption cssClassesOption(QStringLiteral("css-classes"),
+                                              QStringLiteral("HTML: spans with class names instead of inline styles (see "
+                                                             "--print-css)."));
+    const QCommandLineOption printCssOption(QStringLiteral("print-css"),
+                                            QStringLiteral("Write the stylesheet of THEME for --css-classes; with two themes "
+                                                           "(\"Light,Dark\" or the option twice) the second is for dark mode."),
+                                            QStringLiteral("THEME"));
     const QCommandLineOption jobsOption({QStringLiteral("j"), QStringLiteral("jobs")},
                                         QStringLiteral("Highlight the files on N threads; the output keeps their order."),
                                         QStringLiteral("N"));
-    parser.addOptions({syntaxOption, themeOption, formatOption, outputOption, colorOption, backgroundOption,
+    parser.addOptions({syntaxOption, syntaxAliasOption, listSyntaxesAliasOption, themeOption, formatOption, outputOption, colorOption, backgroundOption,
                        traceOption, titleOption, syntaxPathOption, listSyntaxesOption, allOption, listThemesOption,
-                       updateDefinitionsOption, jobsOption});
+                       updateDefinitionsOption, pagingOption, plainOption, numberOption, headerOption, binaryOption,
+                       fragmentOption, cssClassesOption, printCssOption, jobsOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Files to highlight; - is standard input."),
                                  QStringLiteral("[FILE...]"));
 
-    if (!parser.parse(QCoreApplication::arguments()))
+    const QCommandLineOption configFileOption(QStringLiteral("config-file"),
+                                              QStringLiteral("Print the path of the configuration file: default options, "
+                                                             "one a line (VELLORAM_CONFIG_PATH names another)."));
+    parser.addOption(configFileOption);
+
+    // Defaults from the configuration file, then VELLORAM_THEME, then the
+    // command line: a later value wins.
+    const QString configPath = configFilePath();
+    QStringList configWarnings;
+    QStringList defaults = configArguments(configPath, &configWarnings);
+    for (const QString &warning : std::as_const(configWarnings))
+        fail(QStringLiteral("warning: ") + warning);
+    if (!defaults.isEmpty()) {
+        if (!parser.parse(QStringList{QStringLiteral("velloram")} + defaults))
+            return usageError(QStringLiteral("%1: %2").arg(configPath, parser.errorText()));
+        if (!parser.positionalArguments().isEmpty())
+            return usageError(QStringLiteral("%1: %2 is not the value of an option")
+                                  .arg(configPath, quoted(parser.positionalArguments().constFirst())));
+    }
+    const QString environmentTheme = qEnvironmentVariable("VELLORAM_THEME");
+    if (!environmentTheme.isEmpty())
+        defaults += QStringList{QStringLiteral("--theme"), environmentTheme};
+    QStringList commandLine = QCoreApplication::arguments();
+    commandLine = commandLine.mid(0, 1) + defaults + commandLine.mid(1);
+    if (!parser.parse(commandLine))
         return usageError(parser.errorText());
+    if (parser.isSet(configFileOption)) {
+        printTo(stdout, configPath + u'\n');
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        // Qt prints its own options and ends the run; argv[0] is "velloram".
+        parser.process(QCoreApplication::arguments());
+        return 0;
+    }
     if (parser.isSet(helpOption)) {
         // Qt names the program as invoked; the usage line names the command.
         QString help = parser.helpText();
@@ -502,6 +702,16 @@ int main(int argc, char *argv[])
     if (color != QLatin1String("auto") && color != QLatin1String("always") && color != QLatin1String("never"))
         return usageError(QStringLiteral("invalid --color %1 (expected auto, always or never)").arg(quoted(color)));
 
+    const QString paging = parser.value(pagingOption);
+    if (paging != QLatin1String("auto") && paging != QLatin1String("always") && paging != QLatin1String("never"))
+        return usageError(QStringLiteral("invalid --paging %1 (expected auto, always or never)").arg(quoted(paging)));
+    const bool plain = parser.isSet(plainOption);
+    const QString binary = parser.value(binaryOption);
+    if (binary != QLatin1String("skip") && binary != QLatin1String("show"))
+        return usageError(QStringLiteral("invalid --binary %1 (expected skip or show)").arg(quoted(binary)));
+    if ((parser.isSet(fragmentOption) || parser.isSet(cssClassesOption)) && kind != OutputKind::Html)
+        return usageError(QStringLiteral("--fragment and --css-classes need -f html"));
+
     AnsiHighlighter::Options options;
     if (parser.isSet(backgroundOption))
         options |= AnsiHighlighter::PaintBackground;
@@ -531,32 +741,43 @@ int main(int argc, char *argv[])
     }
 
     Repository repository;
-    for (const QString &path : parser.values(syntaxPathOption))
+    for (const QString &path : parser.values(syntaxPathOption)) {
+        if (!QFileInfo(path).isDir())
+            printTo(stderr, QStringLiteral("velloram: warning: --syntax-path %1 is not a directory\n").arg(quoted(path)));
         repository.addCustomSearchPath(path);
+    }
 
     if (parser.isSet(updateDefinitionsOption))
         return updateDefinitions(repository);
 
-    if (parser.isSet(listSyntaxesOption) || parser.isSet(listThemesOption)) {
-        if (parser.isSet(listSyntaxesOption)) {
-            const bool all = parser.isSet(allOption);
-            for (const Definition &definition : repository.definitions()) {
-                if (!definition.isValid() || (definition.isHidden() && !all))
-                    continue;
-                printTo(stdout, definition.name() + u'\t' + definition.section() + u'\t'
-                                    + definition.extensions().join(u';') + u'\n');
-            }
+    const bool languagesWanted = parser.isSet(listSyntaxesOption) || parser.isSet(listSyntaxesAliasOption);
+    if (languagesWanted || parser.isSet(listThemesOption)) {
+        const bool forTerminal = isatty(STDOUT_FILENO);
+        // Long lists page like any other output.
+        FILE *listOutput = stdout;
+        std::optional<Pager> pager;
+        if (forTerminal && !plain && paging != QLatin1String("never")) {
+            pager.emplace(Pager::command(), paging == QLatin1String("always") ? Pager::Always : Pager::Auto);
+            if (pager->stream())
+                listOutput = pager->stream();
+            else
+                pager.reset();
         }
+        if (languagesWanted)
+            listLanguages(repository, parser.isSet(allOption), forTerminal, listOutput);
         if (parser.isSet(listThemesOption)) {
-            for (const Theme &theme : repository.themes())
-                printTo(stdout, theme.name() + u'\n');
+            const bool in24Bit = kind == OutputKind::Ansi;
+            listThemes(repository, forTerminal && !colourRefused(), in24Bit, listOutput);
         }
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        bool written = std::fflush(listOutput) == 0;
+        if (pager)
+            written = pager->finish() && written;
+        return written && std::fflush(stdout) == 0 ? 0 : 1;
     }
 
     Definition chosenDefinition;
-    if (parser.isSet(syntaxOption)) {
-        const QString name = parser.value(syntaxOption);
+    if (parser.isSet(syntaxOption) || parser.isSet(syntaxAliasOption)) {
+        const QString name = parser.value(parser.isSet(syntaxOption) ? syntaxOption : syntaxAliasOption);
         chosenDefinition = repository.definitionForName(name);
         if (!chosenDefinition.isValid()) {
             QList<std::pair<QString, QStringList>> candidates;
@@ -565,15 +786,15 @@ int main(int argc, char *argv[])
                     candidates.append({definition.name(), QStringList{definition.name()} + definition.alternativeNames()});
             }
             fail(unknownNameMessage(QStringLiteral("syntax"), name, closestNames(name, candidates),
-                                    QStringLiteral("--list-syntaxes")));
+                                    QStringLiteral("--list-languages")));
             return 1;
         }
     }
 
-    Theme theme;
-    if (parser.isSet(themeOption)) {
-        const QString name = parser.value(themeOption);
-        theme = repository.theme(name);
+    // The exact name, else the name in any case; an invalid theme (and a
+    // message) when neither is there.
+    auto findTheme = [&repository](const QString &name) {
+        Theme theme = repository.theme(name);
         if (!theme.isValid()) {
             QList<std::pair<QString, QStringList>> candidates;
             for (const Theme &candidate : repository.themes()) {
@@ -581,12 +802,49 @@ int main(int argc, char *argv[])
                     theme = candidate;
                 candidates.append({candidate.name(), {candidate.name()}});
             }
-            if (!theme.isValid()) {
+            if (!theme.isValid())
                 fail(unknownNameMessage(QStringLiteral("theme"), name, closestNames(name, candidates),
                                         QStringLiteral("--list-themes")));
+        }
+        return theme;
+    };
+
+    if (parser.isSet(printCssOption)) {
+        QStringList names;
+        for (const QString &value : parser.values(printCssOption))
+            names += value.split(u',', Qt::SkipEmptyParts);
+        if (names.isEmpty() || names.size() > 2)
+            return usageError(QStringLiteral("--print-css takes one theme, or two: light and dark"));
+        QList<Definition> definitions;
+        for (const Definition &definition : repository.definitions()) {
+            if (definition.isValid())
+                definitions.append(definition);
+        }
+        QString sheet;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const Theme cssTheme = findTheme(names[i].trimmed());
+            if (!cssTheme.isValid())
                 return 1;
+            const QString rules = HtmlHighlighter::styleSheet(cssTheme, definitions);
+            if (i == 0) {
+                sheet += QStringLiteral("/* %1 */\n").arg(cssTheme.name().replace(QStringLiteral("*/"), QStringLiteral("* /"))) + rules;
+            } else {
+                QString indented = rules;
+                indented.replace(u'\n', QStringLiteral("\n  "));
+                indented.chop(2);
+                sheet += QStringLiteral("/* %1 */\n@media (prefers-color-scheme: dark) {\n  ").arg(cssTheme.name().replace(QStringLiteral("*/"), QStringLiteral("* /"))) + indented
+                    + QStringLiteral("}\n");
             }
         }
+        printTo(stdout, sheet);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    Theme theme;
+    if (parser.isSet(themeOption)) {
+        theme = findTheme(parser.value(themeOption));
+        if (!theme.isValid())
+            return 1;
     } else {
         theme = repository.defaultTheme(terminalIsLight() ? Repository::LightTheme : Repository::DarkTheme);
     }
@@ -594,9 +852,69 @@ int main(int argc, char *argv[])
     QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         files.append(QStringLiteral("-"));
+    const QString outputName = parser.value(outputOption);
+    const bool number = parser.isSet(numberOption) && !plain;
+    if (number)
+        options |= AnsiHighlighter::LineNumbers;
+    HtmlHighlighter::Options htmlOptions;
+    if (number)
+        htmlOptions |= HtmlHighlighter::LineNumbers;
+    if (parser.isSet(fragmentOption))
+        htmlOptions |= HtmlHighlighter::Fragment;
+    if (parser.isSet(cssClassesOption))
+        htmlOptions |= HtmlHighlighter::CssClasses;
+    const Job::Binary binaryMode = binary == QLatin1String("show") ? Job::ShowBinary : Job::SkipBinary;
+
+    // Pages do not concatenate (fragments do): several of them go into a
+    // directory, one per file.
+    if (kind == OutputKind::Html
+        && ((files.size() > 1 && !parser.isSet(fragmentOption)) || (parser.isSet(outputOption) && QFileInfo(outputName).isDir()))) {
+        if (!parser.isSet(outputOption))
+            return usageError(QStringLiteral("-f html with several files needs -o DIRECTORY, which gets one page per file"));
+        if (!QDir().mkpath(outputName)) {
+            fail(QStringLiteral("cannot create the directory %1").arg(quoted(outputName)));
+            return 1;
+        }
+        Job job{*kind, options, parser.value(titleOption), htmlOptions, false, binaryMode};
+        QMimeDatabase mimeDatabase;
+        QStringList used;
+        bool anyFailed = false;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString base = files[i] == QLatin1String("-") ? QStringLiteral("stdin") : QFileInfo(files[i]).fileName();
+            QString pageName = base + QStringLiteral(".html");
+            for (int n = 2; used.contains(pageName); ++n)
+                pageName = base + QStringLiteral("-%1.html").arg(n);
+            used.append(pageName);
+            const QString path = QDir(outputName).filePath(pageName);
+            if (const QString input = inputAsOutput(path, files); !input.isEmpty()) {
+                fail(QStringLiteral("cannot write %1: it is the input %2").arg(quoted(path), quoted(input)));
+                anyFailed = true;
+                continue;
+            }
+            FILE *page = std::fopen(QFile::encodeName(path).constData(), "wb");
+            if (!page) {
+                fail(QStringLiteral("cannot write %1: %2").arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+                anyFailed = true;
+                continue;
+            }
+            QString error;
+            const bool ok = highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, files[i], i == 0, page, &error);
+            if (!error.isEmpty())
+                fail(error);
+            const bool written = std::fflush(page) == 0 && !std::ferror(page);
+            std::fclose(page);
+            if (!written)
+                fail(QStringLiteral("cannot write %1: %2").arg(quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+            // An unreadable or skipped file leaves no page behind.
+            if (!ok || !written || QFileInfo(path).size() == 0)
+                QFile::remove(path);
+            anyFailed = anyFailed || !ok || !written;
+        }
+        std::fflush(nullptr);
+        ::_exit(anyFailed ? 1 : 0);
+    }
 
     FILE *output = stdout;
-    const QString outputName = parser.value(outputOption);
     if (parser.isSet(outputOption)) {
         if (const QString input = inputAsOutput(outputName, files); !input.isEmpty()) {
             fail(QStringLiteral("cannot write %1: it is the input %2").arg(quoted(outputName), quoted(input)));
@@ -610,23 +928,34 @@ int main(int argc, char *argv[])
     }
     const bool toTerminal = isatty(fileno(output));
     if (kind != OutputKind::Html
-        && (color == QLatin1String("never") || (color == QLatin1String("auto") && !toTerminal)))
+        && (color == QLatin1String("never") || (color == QLatin1String("auto") && (!toTerminal || colourRefused()))))
         kind = OutputKind::Unchanged;
     // Someone is watching: show each line as soon as it is done.
     if (toTerminal)
         options |= AnsiHighlighter::FlushLines;
+    std::optional<Pager> pager;
+    if (output == stdout && !plain
+        && (paging == QLatin1String("always") || (paging == QLatin1String("auto") && toTerminal))) {
+        pager.emplace(Pager::command(), paging == QLatin1String("always") ? Pager::Always : Pager::Auto);
+        if (pager->stream())
+            output = pager->stream();
+        else
+            pager.reset();
+    }
 
-    const Job job{*kind, options, parser.value(titleOption)};
+    const bool header = !plain && kind != OutputKind::Html
+        && (parser.isSet(headerOption) || (toTerminal && files.size() > 1));
+    const Job job{*kind, options, parser.value(titleOption), htmlOptions, header,
+                  binaryMode == Job::SkipBinary && kind == OutputKind::Unchanged && !toTerminal ? Job::CopyBinary : binaryMode};
     bool anyFailed = false;
     if (jobs <= 1 || files.size() < 2) {
         QMimeDatabase mimeDatabase;
-        for (const QString &fileName : std::as_const(files)) {
+        for (qsizetype i = 0; i < files.size(); ++i) {
             QString error;
-            if (!highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, fileName, output, &error)) {
-                if (!error.isEmpty())
-                    fail(error);
-                anyFailed = true;
-            }
+            const bool ok = highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, files[i], i == 0, output, &error);
+            if (!error.isEmpty())
+                fail(error);
+            anyFailed = anyFailed || !ok;
         }
     } else {
         QStringList searchPaths = parser.values(syntaxPathOption);
@@ -634,13 +963,13 @@ int main(int argc, char *argv[])
                                          chosenDefinition.isValid(), theme.name(), job, files, output);
     }
 
-    if (std::fflush(output) != 0 || std::ferror(output)) {
+    if (std::fflush(output) != 0 || std::ferror(output) || (pager && !pager->finish())) {
         fail(QStringLiteral("cannot write %1: %2")
                  .arg(quoted(parser.isSet(outputOption) ? outputName : QStringLiteral("standard output")),
                       QString::fromLocal8Bit(std::strerror(errno))));
         anyFailed = true;
     }
-    if (output != stdout)
+    if (!pager && output != stdout)
         std::fclose(output);
     // Everything is written: freeing the repository and what it loaded one
     // piece at a time would only cost the time the system takes for nothing.
