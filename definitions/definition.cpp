@@ -142,7 +142,8 @@ bool Definition::isWordWrapDelimiter(QChar c) const
 
 bool Definition::foldingEnabled() const
 {
-    d->load();
+    // Everything it reaches counts: resolved whole, as includedDefinitions() does.
+    d->resolveEverything();
     if (d->usesFoldingRegions || d->indentationBasedFolding) {
         return true;
     }
@@ -207,7 +208,8 @@ QList<Format> Definition::formats() const
 
 QList<Definition> Definition::includedDefinitions() const
 {
-    d->load();
+    // Other definitions are otherwise loaded only as highlighting reaches them.
+    d->resolveEverything();
 
     QList<Definition> result{*this};
     std::vector<std::shared_ptr<DefinitionData>> pending{d};

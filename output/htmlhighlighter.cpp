@@ -20,11 +20,14 @@ public:
     Utf8Writer output;
     std::unique_ptr<QFile> outputFile;
     QStringView lineText;
+    // By format id, made at a format's first run: most formats of the
+    // definitions a page reaches never show up in it.
     std::vector<QByteArray> spanOpenings;
+    std::vector<bool> spanKnown;
     // The caller's stdio handle, which closing this file leaves open.
     std::unique_ptr<QFile> handleFile;
 
-    void buildSpanOpenings();
+    QByteArray spanOpening(const Format &format) const;
     void unbind()
     {
         output.setDevice(nullptr);
@@ -49,42 +52,27 @@ QString colorName(QRgb color)
 }
 }
 
-void HtmlHighlighterPrivate::buildSpanOpenings()
+QByteArray HtmlHighlighterPrivate::spanOpening(const Format &format) const
 {
-    QList<Definition> definitions = m_definition.includedDefinitions();
-    definitions.append(m_definition);
-
-    int maxId = 0;
-    for (const Definition &definition : std::as_const(definitions)) {
-        for (const Format &format : definition.formats())
-            maxId = std::max(maxId, format.id());
+    QString style;
+    if (format.hasTextColor(m_theme))
+        style += QLatin1String("color:") + colorName(format.textColor(m_theme).rgba()) + u';';
+    if (format.hasBackgroundColor(m_theme))
+        style += QLatin1String("background-color:") + colorName(format.backgroundColor(m_theme).rgba()) + u';';
+    if (format.isBold(m_theme))
+        style += QLatin1String("font-weight:bold;");
+    if (format.isItalic(m_theme))
+        style += QLatin1String("font-style:italic;");
+    if (format.isUnderline(m_theme))
+        style += QLatin1String("text-decoration:underline;");
+    if (format.isStrikeThrough(m_theme))
+        style += QLatin1String("text-decoration:line-through;");
+    if (!style.isEmpty()) {
+        style.chop(1);
+        style = QLatin1String("<span style=\"") + style + QLatin1String("\">");
     }
-    spanOpenings.assign(maxId + 1, QByteArray());
-
-    for (const Definition &definition : std::as_const(definitions)) {
-        for (const Format &format : definition.formats()) {
-            QString style;
-            if (format.hasTextColor(m_theme))
-                style += QLatin1String("color:") + colorName(format.textColor(m_theme).rgba()) + u';';
-            if (format.hasBackgroundColor(m_theme))
-                style += QLatin1String("background-color:") + colorName(format.backgroundColor(m_theme).rgba()) + u';';
-            if (format.isBold(m_theme))
-                style += QLatin1String("font-weight:bold;");
-            if (format.isItalic(m_theme))
-                style += QLatin1String("font-style:italic;");
-            if (format.isUnderline(m_theme))
-                style += QLatin1String("text-decoration:underline;");
-            if (format.isStrikeThrough(m_theme))
-                style += QLatin1String("text-decoration:line-through;");
-            if (!style.isEmpty()) {
-                style.chop(1);
-                style = QLatin1String("<span style=\"") + style + QLatin1String("\">");
-            }
-            // Colours and fixed words only: ASCII.
-            if (format.id() >= 0)
-                spanOpenings[format.id()] = style.toLatin1();
-        }
-    }
+    // Colours and fixed words only: ASCII.
+    return style.toLatin1();
 }
 
 HtmlHighlighter::HtmlHighlighter()
@@ -145,7 +133,8 @@ void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
     }
 
     const QString pageTitle = title.isEmpty() ? QStringLiteral("VelloHighlighter") : title.toHtmlEscaped();
-    d->buildSpanOpenings();
+    d->spanOpenings.clear();
+    d->spanKnown.clear();
 
     Utf8Writer &out = d->output;
     // The names come from definition and theme files, which users write too.
@@ -184,10 +173,19 @@ void HtmlHighlighter::applyFormat(int offset, int length, const Format &format)
         return;
     auto *d = d_func();
     const int id = format.id();
-    // Ids outside the table cannot come from the loop; write such runs bare.
+    // Only the formats of definitions have a span; the invalid one (id 0) is written bare.
     QByteArrayView opening;
-    if (id >= 0 && size_t(id) < d->spanOpenings.size())
+    if (id > 0) {
+        if (size_t(id) >= d->spanOpenings.size()) {
+            d->spanOpenings.resize(size_t(id) + 1);
+            d->spanKnown.resize(size_t(id) + 1);
+        }
+        if (!d->spanKnown[size_t(id)]) {
+            d->spanKnown[size_t(id)] = true;
+            d->spanOpenings[size_t(id)] = d->spanOpening(format);
+        }
         opening = d->spanOpenings[size_t(id)];
+    }
     const QByteArrayView closing = opening.isEmpty() ? QByteArrayView() : QByteArrayView("</span>");
     d->output.writeRun<true>(opening, d->lineText.mid(offset, length), closing);
 }
