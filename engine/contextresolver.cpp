@@ -47,9 +47,10 @@ SwitchText parseSwitchText(QStringView text)
     return parsed;
 }
 
-// Set while everything is resolved: loads then resolve all they read, as
-// they used to. One thread at a time uses a repository, and this is only
-// ever raised and lowered within one call on that thread.
+// Set while everything is resolved: a load then resolves all it reads, and
+// what that names, before it returns. One thread at a time uses a
+// repository, and this is only ever raised and lowered within one call on
+// that thread.
 thread_local int eagerDepth = 0;
 
 class EagerResolution
@@ -229,8 +230,7 @@ void resolveEverything(DefinitionData &definition)
         definition.load();
         return;
     }
-    // Read by a load that resolved nothing: resolved here in the order a
-    // load would have.
+    // Read by a load that resolved nothing of it: resolved here in file order.
     definition.complete = true;
     for (Context &context : definition.contexts) {
         if (!context.m_switchesReady)

@@ -15,8 +15,9 @@ class Rule;
 // definition: a switch into one ("##") is looked up when it is first taken,
 // and a context's own switches and its IncludeRules when it is first
 // entered. Queries that need everything resolve the whole closure instead,
-// in the order a load used to: the definitions reached, their formats and
-// folding regions come out as they always did.
+// in file order, loading each definition named as it is met; queried
+// before any highlighting, a closure so numbers its formats and folding
+// regions in one fixed order, whatever is highlighted later.
 namespace ContextResolver
 {
 // Creates and binds every context of the definition from its
