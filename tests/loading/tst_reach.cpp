@@ -10,6 +10,8 @@
 #include "state.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -129,6 +131,27 @@ private Q_SLOTS:
         QCOMPARE(log.take(), (QStringList{uR"(cannot find context "" in "ReachHost")"_qs, uR"(cannot find context "" in "ReachHost")"_qs}));
         QCOMPARE(highlighter.lines({u"a!b?c"_qs}), expected);
         QCOMPARE(log.take(), QStringList());
+    }
+
+    // Listed at start-up, but its file is gone by the time a text reaches it.
+    void switchIntoDefinitionWhoseFileIsGone()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        QVERIFY(QDir(data.path()).mkpath(QStringLiteral("syntax")));
+        for (const char *file : {"reach-host.xml", "reach-guest.xml"})
+            QVERIFY(QFile::copy(QStringLiteral(VELLORAM_TEST_DATA "/syntax/") + QLatin1String(file), data.filePath(QStringLiteral("syntax/")) + QLatin1String(file)));
+        Repository repository;
+        repository.addCustomSearchPath(data.path());
+        QVERIFY(QFile::remove(data.filePath(QStringLiteral("syntax/reach-guest.xml"))));
+
+        RunRecorder highlighter;
+        highlighter.setDefinition(repository.definitionForName(QStringLiteral("ReachHost")));
+        LogCapture log;
+        QCOMPARE(highlighter.lines({u">>A x"_qs}), QStringList{u"Fence 0+3 Normal Text 3+2"_qs});
+        QCOMPARE(log.take(), QStringList{uR"(cannot find context "" in "ReachHost")"_qs});
+        QCOMPARE(highlighter.lines({u"```guest"_qs, u"x"_qs, u"```"_qs}), (QStringList{u"Fence 0+8"_qs, u"Code 0+1"_qs, u"Fence 0+3"_qs}));
+        QCOMPARE(log.take(), (QStringList{uR"(Unable to resolve include rule for definition "##ReachGuest" in "ReachHost")"_qs, u"Unresolved include rule"_qs}));
     }
 
     void includeCycleAcrossLazyDefinitions_data()
