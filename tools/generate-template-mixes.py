@@ -864,7 +864,7 @@ MIXES = [
         name="FTL", section="Markup", extensions="*.ftl;*.ftlh;*.ftlx",
         mimetype="text/x-freemarker;application/x-freemarker", alternativeNames="freemarker;ftl")),
     ("coldfusion.xml", "html.xml", CFML, dict(
-        name="ColdFusion", section="Markup", extensions="*.cfm;*.cfc;*.cfml;*.dbm",
+        name="ColdFusion", section="Markup", extensions="*.cfm;*.cfc;*.cfml",
         mimetype="text/x-coldfusion;application/x-coldfusion", alternativeNames="cfml;coldfusion;cfm")),
 ]
 
