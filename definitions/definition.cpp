@@ -144,7 +144,8 @@ bool Definition::isWordWrapDelimiter(QChar c) const
 
 bool Definition::foldingEnabled() const
 {
-    d->load();
+    // Everything it reaches counts: resolved whole, as includedDefinitions() does.
+    d->resolveEverything();
     if (d->usesFoldingRegions || d->indentationBasedFolding) {
         return true;
     }
@@ -239,7 +240,8 @@ QList<Format> Definition::formats() const
 
 QList<Definition> Definition::includedDefinitions() const
 {
-    d->load();
+    // Other definitions are otherwise loaded only as highlighting reaches them.
+    d->resolveEverything();
 
     QList<Definition> result{*this};
     std::vector<std::shared_ptr<DefinitionData>> pending{d};

@@ -95,6 +95,8 @@ void DefinitionData::clear()
     id = 0;
     // Rules point at the keyword lists and at contexts, so they go first.
     contexts.clear();
+    pendingSwitches.clear();
+    complete = false;
     keywordLists.clear();
     formats.clear();
     loadedContexts.clear();
@@ -138,6 +140,11 @@ void DefinitionData::clearCanonicalStates()
         StateData::get(state)->canonical = false;
     canonicalStates.clear();
     canonicalStackEntries = 0;
+}
+
+void DefinitionData::resolveEverything()
+{
+    ContextResolver::resolveEverything(*this);
 }
 
 Context *DefinitionData::contextByName(QStringView contextName)

@@ -273,7 +273,7 @@ private Q_SLOTS:
         DefinitionData *definition = data(repository->definitionForName(QStringLiteral("LoadContexts")));
         {
             LogCapture quiet;
-            QVERIFY(definition->load());
+            definition->resolveEverything();
         }
         const Context *c = definition->contextByName(context);
         QVERIFY(c);
@@ -363,7 +363,7 @@ private Q_SLOTS:
         DefinitionData *guest = data(guestDefinition);
 
         LogCapture log;
-        QVERIFY(host->load());
+        host->resolveEverything();
         QCOMPARE(log.take(), QStringList());
         QVERIFY(guest->isLoaded());
         QVERIFY(guest->id != 0 && guest->id != host->id);
@@ -404,7 +404,7 @@ private Q_SLOTS:
         auto repository = LoadingSupport::makeRepository();
         DefinitionData *definition = data(repository->definitionForName(QStringLiteral("LoadIncludes")));
         LogCapture log;
-        QVERIFY(definition->load());
+        definition->resolveEverything();
         QCOMPARE(log.take(), (QStringList{
             uR"(Unable to resolve self include rule for definition "Main" in "LoadIncludes")"_qs,
             uR"(Unable to resolve include rule for definition "Missing" in "LoadIncludes")"_qs,
@@ -467,7 +467,7 @@ private Q_SLOTS:
         DefinitionData *definition = data(repository->definitionForName(QStringLiteral("LoadIncludes")));
         {
             LogCapture quiet;
-            QVERIFY(definition->load());
+            definition->resolveEverything();
         }
         QTEST(definition->contextByName(context)->hasDynamicRule(), "dynamic");
     }

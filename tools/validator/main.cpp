@@ -889,6 +889,8 @@ void Validator::loadThroughEngine()
             if (!loaded.isValid() || loaded.filePath() != copies.value(file)) {
                 report(file->path, file->languageLine, QStringLiteral("the engine does not admit this definition"));
             } else {
+                // Everything resolved, so that every message of the file is told.
+                loaded.includedDefinitions();
                 loaded.formats();
                 loaded.keywordLists();
             }
