@@ -74,6 +74,8 @@ contains
     case default
       print *, 'done with ', steps, &
                ' steps'
+      print *, 'a message long enough to be &
+               &broken over two lines'
     end select
     deallocate(g%u)
     done = .true. .or. k /= 0
