@@ -3,7 +3,7 @@
 # Inventory report.  TODO: read the thresholds from a config file.
 
 use v6.d;
-unit module Inventory;
+unit module Inventory:ver<1.2.0>:auth<zef:example>;
 
 =begin pod
 =head1 NAME
