@@ -65,6 +65,7 @@ if $VERSION ~~ /^ \d+ '.' \d+ / {
 }
 
 my $pattern = rx/ <[a..z]>+ /;
+grammar Quoted { token TOP { \" <-["]>* \" } }
 (my $copy = 'a-b-c') ~~ s/'-'/_/;
 my $quoted = q{single {braces} here};
 my $interp = qq[total: {%stock.elems} items];
