@@ -650,6 +650,36 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
     }
 
+    // less shows colours only with -R: it is added where nothing else gives it.
+    void lessGetsRawControlCharacters_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QByteArray>("arguments");
+        QTest::newRow("bare") << QString() << QStringList() << QByteArray("-RFX");
+        QTest::newRow("other options") << QStringLiteral(" -S") << QStringList() << QByteArray("-S -R");
+        QTest::newRow("-R among them") << QStringLiteral(" -SR") << QStringList() << QByteArray("-SR");
+        QTest::newRow("-R in $LESS") << QStringLiteral(" -S") << QStringList{QStringLiteral("LESS=-iR")} << QByteArray("-S");
+    }
+
+    void lessGetsRawControlCharacters()
+    {
+        QFETCH(QString, options);
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, arguments);
+        QTemporaryDir dir;
+        const QString less = dir.filePath(QStringLiteral("less"));
+        QFile script(less);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$*\"\ncat >/dev/null\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        const Result result = run({QStringLiteral("--paging=always"), QStringLiteral("input/notes.txt")}, {},
+                                  environment + QStringList{QStringLiteral("VELLORAM_PAGER=") + less + options});
+        QCOMPARE(result.out, arguments + '\n');
+        QCOMPARE(result.exitCode, 0);
+    }
+
     // A reader of the pager's input that quits long before the end.
     void pagerQuitsEarly()
     {
