@@ -827,8 +827,8 @@ private Q_SLOTS:
                                             << QByteArray("Cli\\ Theme\n");
         QTest::newRow("other names of languages") << QStringList{QStringLiteral("-l"), QStringLiteral("CliS")}
                                                   << QByteArray("CliSh\n");
-        QTest::newRow("languages with a space") << QStringList{QStringLiteral("--language"), QStringLiteral("Cli")}
-                                                << QByteArray("Cli\\ Xml\nCli\\ Shell\nCliSh\n");
+        QTest::newRow("languages with a space") << QStringList{QStringLiteral("--language"), QStringLiteral("Cli\\ ")}
+                                                << QByteArray("Cli\\ Xml\nCli\\ Shell\n");
         QTest::newRow("option") << QStringList{QStringLiteral("--pag")} << QByteArray("--paging\n");
         QTest::newRow("option value") << QStringList{QStringLiteral("--color"), QStringLiteral("a")}
                                       << QByteArray("auto\nalways\n");
