@@ -680,6 +680,18 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
     }
 
+    // Uncoloured on a terminal, a binary file is still kept off the screen.
+    void binaryOnTerminal()
+    {
+        const Result result = runOnTerminal({QStringLiteral("--color=never"), QStringLiteral("input/binary.bin")});
+        QCOMPARE(result.err, QByteArray("velloram: 'input/binary.bin' is a binary file, not shown (--binary show prints it)\n"));
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+        const Result shown = runOnTerminal({QStringLiteral("--color=never"), QStringLiteral("--binary=show"),
+                                            QStringLiteral("input/binary.bin")});
+        QCOMPARE(shown.out, QByteArray("ab^@c^[[31m\n"));
+    }
+
     // A reader of the pager's input that quits long before the end.
     void pagerQuitsEarly()
     {
