@@ -366,6 +366,10 @@ private Q_SLOTS:
             << list({"-t", "Cli Theme", "--color=always", "-f", "ansi", "input/binary.bin", "input/sample.clip"})
             << QByteArray("velloram: 'input/binary.bin' is a binary file, not shown (--binary show prints it)\n")
             << keyword + " x\n" << 0;
+        QTest::newRow("no blank line before the first header shown")
+            << list({"-t", "Cli Theme", "--header", "--color=always", "input/binary.bin", "input/notes.txt"})
+            << QByteArray("velloram: 'input/binary.bin' is a binary file, not shown (--binary show prints it)\n")
+            << QByteArray("\x1b[1m==> input/notes.txt <==\x1b[0m\nif x\n") << 0;
         QTest::newRow("several pages without a directory")
             << list({"-f", "html", "input/sample.clip", "input/notes.txt"})
             << "velloram: -f html with several files needs -o DIRECTORY, which gets one page per file\n" + usage << QByteArray()

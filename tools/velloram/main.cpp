@@ -346,7 +346,8 @@ void writeHeader(const Job &job, const QString &name, bool first, FILE *output)
 // Highlights one file (or standard input for "-") to output; false when it
 // failed, with the message for standard error in error (empty when already said).
 bool highlightOne(Repository &repository, const Definition &chosenDefinition, const Theme &theme, QMimeDatabase &mimeDatabase,
-                  const Job &job, const QString &fileName, bool first, FILE *output, QString *error)
+                  const Job &job, const QString &fileName, bool first, FILE *output, QString *error,
+                  bool *headerWritten = nullptr)
 {
     const bool isStdin = fileName == QLatin1String("-");
     QFile input;
@@ -375,8 +376,11 @@ bool highlightOne(Repository &repository, const Definition &chosenDefinition, co
     }
     QIODevice &text = visibleText.isOpen() ? static_cast<QIODevice &>(visibleText) : input;
 
-    if (job.header)
+    if (job.header) {
         writeHeader(job, shownName, first, output);
+        if (headerWritten)
+            *headerWritten = true;
+    }
     if (job.kind == OutputKind::Unchanged) {
         if (job.options.testFlag(AnsiHighlighter::LineNumbers))
             return copyNumbered(text, output);
@@ -950,9 +954,12 @@ int main(int argc, char *argv[])
     bool anyFailed = false;
     if (jobs <= 1 || files.size() < 2) {
         QMimeDatabase mimeDatabase;
+        bool anyHeader = false;
         for (qsizetype i = 0; i < files.size(); ++i) {
             QString error;
-            const bool ok = highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, files[i], i == 0, output, &error);
+            // A skipped file leaves no header, so the next one may still be the first.
+            const bool ok = highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, files[i], !anyHeader, output,
+                                         &error, &anyHeader);
             if (!error.isEmpty())
                 fail(error);
             anyFailed = anyFailed || !ok;
