@@ -832,6 +832,17 @@ private Q_SLOTS:
         QCOMPARE(standard.exitCode, 0);
         const Result chosen = run({QStringLiteral("--config-file")}, {}, {QStringLiteral("VELLORAM_CONFIG_PATH=/some/where")});
         QCOMPARE(chosen.out, QByteArray("/some/where\n"));
+
+        // Also when the file is broken: that is when its path is wanted.
+        QTemporaryDir dir;
+        QFile broken(dir.filePath(QStringLiteral("config")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("--no-such-option\n");
+        broken.close();
+        const Result shown = run({QStringLiteral("--config-file")}, {}, {QStringLiteral("VELLORAM_CONFIG_PATH=") + broken.fileName()});
+        QCOMPARE(shown.err, QByteArray());
+        QCOMPARE(shown.out, broken.fileName().toUtf8() + '\n');
+        QCOMPARE(shown.exitCode, 0);
     }
 
     // The names come from the tool: here the fixture's, through a configuration file.

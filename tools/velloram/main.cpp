@@ -647,6 +647,11 @@ int main(int argc, char *argv[])
     // Defaults from the configuration file, then VELLORAM_THEME, then the
     // command line: a later value wins.
     const QString configPath = configFilePath();
+    // The path is what a broken file's owner needs: print it before reading the file.
+    if (QCoreApplication::arguments().mid(1).contains(QStringLiteral("--config-file"))) {
+        printTo(stdout, configPath + u'\n');
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QStringList configWarnings;
     QStringList defaults = configArguments(configPath, &configWarnings);
     for (const QString &warning : std::as_const(configWarnings))
@@ -665,10 +670,6 @@ int main(int argc, char *argv[])
     commandLine = commandLine.mid(0, 1) + defaults + commandLine.mid(1);
     if (!parser.parse(commandLine))
         return usageError(parser.errorText());
-    if (parser.isSet(configFileOption)) {
-        printTo(stdout, configPath + u'\n');
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
     if (parser.isSet(QStringLiteral("help-all"))) {
         // Qt prints its own options and ends the run; argv[0] is "velloram".
         parser.process(QCoreApplication::arguments());
