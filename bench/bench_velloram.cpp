@@ -491,27 +491,54 @@ void benchMemory(int memoryMb)
     std::printf("\n");
 }
 
-void benchProcesses(const QString &dir, const QByteArray &cpp)
+// One-line files end to end against the bare Qt program, interleaved so all
+// see the same machine; with another build's tool beside ours when given.
+// A Markdown, HTML or PHP file names embedded languages it does not use.
+void benchOneLine(const QString &dir, const QString &otherTool)
 {
     const QString tool = QStringLiteral(VELLORAM_TOOL);
     const QString bare = QStringLiteral(VELLORAM_BARE);
+    const std::pair<const char *, QByteArray> files[] = {
+        {"one.cpp", "int main() { return 0; } // one line\n"},
+        {"one.md", "# One line of *Markdown* with `code`\n"},
+        {"one.html", "<p>One line of <b>HTML</b></p>\n"},
+        {"one.php", "<?php echo strlen('one line'); ?>\n"},
+    };
+    constexpr int Runs = 61;
+    for (const auto &[name, text] : files) {
+        const QString path = dir + u'/' + QLatin1String(name);
+        writeFile(path, text);
+        auto argsFor = [&](const QString &program) {
+            return QStringList{program, QStringLiteral("--color"), QStringLiteral("always"), QStringLiteral("-f"), QStringLiteral("ansi"), path};
+        };
+        QList<double> toolTimes, otherTimes, bareTimes;
+        for (int i = 0; i < 5 + Runs; ++i) {
+            const double t = runProcess(argsFor(tool)).seconds;
+            const double o = otherTool.isEmpty() ? 0 : runProcess(argsFor(otherTool)).seconds;
+            const double b = runProcess({bare}).seconds;
+            if (i < 5)
+                continue;
+            toolTimes << t;
+            otherTimes << o;
+            bareTimes << b;
+        }
+        const double t = median(toolTimes), o = median(otherTimes), b = median(bareTimes);
+        std::printf("one-line %-9s velloram %.2f ms", name, t * 1e3);
+        if (!otherTool.isEmpty())
+            std::printf(", other build %.2f ms", o * 1e3);
+        std::printf(", bare Qt program %.2f ms: velloram %+.2f ms", b * 1e3, (t - b) * 1e3);
+        if (!otherTool.isEmpty())
+            std::printf(", other build %+.2f ms", (o - b) * 1e3);
+        std::printf(" (median of %d)\n", Runs);
+        std::fflush(stdout);
+    }
+}
 
-    // One-line file end to end against the bare Qt program, interleaved so both see the same machine.
-    const QString oneLine = dir + QStringLiteral("/one.cpp");
-    writeFile(oneLine, "int main() { return 0; } // one line\n");
-    const QStringList toolArgs{tool, QStringLiteral("--color"), QStringLiteral("always"), QStringLiteral("-f"), QStringLiteral("ansi"), oneLine};
-    QList<double> toolTimes, bareTimes;
-    for (int i = 0; i < 5; ++i) {
-        runProcess(toolArgs);
-        runProcess({bare});
-    }
-    for (int i = 0; i < 61; ++i) {
-        toolTimes << runProcess(toolArgs).seconds;
-        bareTimes << runProcess({bare}).seconds;
-    }
-    const double t = median(toolTimes), b = median(bareTimes);
-    std::printf("\none-line file end to end: velloram %.2f ms, bare Qt program %.2f ms, difference %.2f ms (median of 61)\n",
-                t * 1e3, b * 1e3, (t - b) * 1e3);
+void benchProcesses(const QString &dir, const QByteArray &cpp)
+{
+    const QString tool = QStringLiteral(VELLORAM_TOOL);
+    std::printf("\n");
+    benchOneLine(dir, QString());
 
     // Many files: the same work on 1, 2, 4 ... threads. Beside it, the same
     // files dealt out to as many separate single-threaded processes running
@@ -579,6 +606,8 @@ int main(int argc, char **argv)
     bool engineOnly = false;
     QStringList only;
     QString writeDir;
+    bool oneLineOnly = false;
+    QString otherTool;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -596,11 +625,22 @@ int main(int argc, char **argv)
             processes = false, engineOnly = true;
         else if (a == QLatin1String("--write-corpora") && i + 1 < args.size())
             writeDir = args[++i];
+        else if (a == QLatin1String("--one-line"))
+            oneLineOnly = true;
+        else if (a == QLatin1String("--other-tool") && i + 1 < args.size())
+            otherTool = args[++i];
         else {
             std::fprintf(stderr, "usage: bench_velloram [--runs N] [--only NAME,...] [--no-process] [--engine-only] [--corpus-mb MB] [--memory-mb MB]\n"
-                                 "       bench_velloram --write-corpora DIR\n");
+                                 "       bench_velloram --write-corpora DIR\n"
+                                 "       bench_velloram --one-line [--other-tool PATH]\n");
             return 2;
         }
+    }
+
+    if (oneLineOnly) {
+        QTemporaryDir dir;
+        benchOneLine(dir.path(), otherTool);
+        return 0;
     }
 
     if (writeDir.isEmpty() && processes && memoryMb > 0)

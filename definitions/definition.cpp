@@ -144,7 +144,8 @@ bool Definition::isWordWrapDelimiter(QChar c) const
 
 bool Definition::foldingEnabled() const
 {
-    d->load();
+    // Everything it reaches counts: resolved whole, as includedDefinitions() does.
+    d->resolveEverything();
     if (d->usesFoldingRegions || d->indentationBasedFolding) {
         return true;
     }
@@ -194,17 +195,35 @@ bool Definition::setKeywordList(const QString &name, const QStringList &content)
         return false;
     }
     list->setKeywordList(content);
-    // Contexts that already index the old words, here and wherever the
-    // rules were included, index the new ones.
-    const auto update = [list](const DefinitionData &data) {
-        for (const Context &context : data.contexts)
-            context.keywordListChanged(list);
-    };
+
+    QList<DefinitionData *> definitions;
     if (d->ownerRepository) {
         for (const Definition &definition : d->ownerRepository->definitions())
-            update(*DefinitionData::get(definition));
+            definitions.append(DefinitionData::get(definition));
     } else {
-        update(*d);
+        definitions.append(d.get());
+    }
+    // Lists that include the changed one take its words again, and so on to
+    // the lists that include those; contexts that index the old words of any
+    // of them, here and wherever their rules were included, index the new ones.
+    std::vector<std::pair<KeywordList *, DefinitionData *>> changed{{list, d.get()}};
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const auto [changedList, owner] = changed[i];
+        for (DefinitionData *data : std::as_const(definitions)) {
+            for (const Context &context : data->contexts)
+                context.keywordListChanged(changedList);
+            if (!data->keywordsReady)
+                continue;
+            for (KeywordList &including : data->keywordLists) {
+                const bool known = std::any_of(changed.cbegin(), changed.cend(), [&](const auto &entry) {
+                    return entry.first == &including;
+                });
+                if (!known && including.includes(*data, *changedList, *owner)) {
+                    including.mergeKeywordIncludesAgain(*data);
+                    changed.emplace_back(&including, data);
+                }
+            }
+        }
     }
     return true;
 }
@@ -221,7 +240,8 @@ QList<Format> Definition::formats() const
 
 QList<Definition> Definition::includedDefinitions() const
 {
-    d->load();
+    // Other definitions are otherwise loaded only as highlighting reaches them.
+    d->resolveEverything();
 
     QList<Definition> result{*this};
     std::vector<std::shared_ptr<DefinitionData>> pending{d};

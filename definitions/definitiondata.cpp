@@ -61,6 +61,9 @@ bool DefinitionData::load(OnlyKeywords onlyKeywords)
     }
 
     XmlReader reader(*document);
+    // A document read up front is well-formed UTF-8; the others are checked,
+    // once, on the full load.
+    const bool checked = onlyKeywords == OnlyKeywords::No && !reader.isPreRead();
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             continue;
@@ -74,6 +77,8 @@ bool DefinitionData::load(OnlyKeywords onlyKeywords)
             readGeneralSection(reader);
         }
     }
+    if (checked)
+        reportUnreadable(fileName, reader, *document);
 
     for (KeywordList &list : keywordLists) {
         list.applyCaseSensitivity(caseSensitive);
@@ -90,6 +95,8 @@ void DefinitionData::clear()
     id = 0;
     // Rules point at the keyword lists and at contexts, so they go first.
     contexts.clear();
+    pendingSwitches.clear();
+    complete = false;
     keywordLists.clear();
     formats.clear();
     loadedContexts.clear();
@@ -133,6 +140,11 @@ void DefinitionData::clearCanonicalStates()
         StateData::get(state)->canonical = false;
     canonicalStates.clear();
     canonicalStackEntries = 0;
+}
+
+void DefinitionData::resolveEverything()
+{
+    ContextResolver::resolveEverything(*this);
 }
 
 Context *DefinitionData::contextByName(QStringView contextName)

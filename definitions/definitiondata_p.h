@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -43,11 +44,19 @@ public:
     Definition toDefinition();
 
     enum class OnlyKeywords : bool { No = false, Yes = true };
+    // A full load creates the contexts and rules; other definitions are
+    // loaded as highlighting reaches them.
     bool load(OnlyKeywords onlyKeywords = OnlyKeywords::No);
+    // Loads and resolves this definition and everything it reaches.
+    void resolveEverything();
     bool isLoaded() const { return !contexts.empty(); }
     void clear();
 
     // Metadata from the file's language element.
+    // One warning when reading a user's file stopped at an error, or when its
+    // bytes are not UTF-8: whatever came before is used as read.
+    static void reportUnreadable(const QString &fileName, const XmlReader &reader, QByteArrayView bytes);
+    static bool reportNotUtf8(const QString &fileName, QByteArrayView bytes);
     bool readDefinitionHeader(const QString &fileName);
     // Metadata from an index entry.
     bool readDefinitionHeader(const QString &fileName, const QCborMap &map);
@@ -82,6 +91,12 @@ public:
     QHash<QString, Format> formats;
     QList<ContextData> loadedContexts;
     QList<std::weak_ptr<DefinitionData>> directIncludes;
+    // Switches into other definitions not looked up yet; a deque, so that
+    // the rules and contexts pointing at them can.
+    std::deque<PendingSwitch> pendingSwitches;
+    // Every context of this definition and of those it reaches resolved, as
+    // the queries that need all of them ask for.
+    bool complete = false;
 
     DelimiterSet wordDelimiters;
     DelimiterSet wordWrapDelimiters;

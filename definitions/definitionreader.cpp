@@ -44,6 +44,63 @@ void readSection(XmlReader &reader, QStringView itemName, Handler handle)
 }
 }
 
+void DefinitionData::reportUnreadable(const QString &fileName, const XmlReader &reader, QByteArrayView bytes)
+{
+    // Bytes that do not decode stop the reader early, at a line of its own
+    // reading ahead: the line of the bytes says more.
+    if (fileName.startsWith(u':') || reportNotUtf8(fileName, bytes))
+        return;
+    if (reader.hasError())
+        qCWarning(Log) << "Failed to read definition file" << fileName << "at line" << reader.lineNumber() << ":"
+                       << qUtf8Printable(reader.errorString());
+}
+
+bool DefinitionData::reportNotUtf8(const QString &fileName, QByteArrayView bytes)
+{
+    if (fileName.startsWith(u':'))
+        return false;
+    // The line of the first byte that does not decode.
+    qsizetype line = 1;
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    const auto continuation = [&](qsizetype at) { return at < n && (uchar(bytes[at]) & 0xc0) == 0x80; };
+    while (i < n) {
+        const uchar b = uchar(bytes[i]);
+        qsizetype length = 0;
+        if (b < 0x80)
+            length = 1;
+        else if (b >= 0xc2 && b <= 0xdf)
+            length = 2;
+        else if (b >= 0xe0 && b <= 0xef)
+            length = 3;
+        else if (b >= 0xf0 && b <= 0xf4)
+            length = 4;
+        // The bytes may end inside a sequence when only the start of a file was read.
+        if (length > 0 && i + length > n)
+            break;
+        bool valid = length > 0;
+        for (qsizetype k = 1; valid && k < length; ++k)
+            valid = continuation(i + k);
+        if (valid && length == 3) {
+            const uchar c = uchar(bytes[i + 1]);
+            valid = !(b == 0xe0 && c < 0xa0) && !(b == 0xed && c >= 0xa0);
+        } else if (valid && length == 4) {
+            const uchar c = uchar(bytes[i + 1]);
+            valid = !(b == 0xf0 && c < 0x90) && !(b == 0xf4 && c >= 0x90);
+        }
+        // A byte-order mark of UTF-16 is no text either.
+        if (!valid || (b == 0 && i < 4)) {
+            qCWarning(Log) << "Failed to read definition file" << fileName << "at line" << line << ":"
+                           << "the file is not UTF-8";
+            return true;
+        }
+        if (b == '\n')
+            ++line;
+        i += length;
+    }
+    return false;
+}
+
 bool DefinitionData::readDefinitionHeader(const QString &fileName)
 {
     this->fileName = fileName;
@@ -52,12 +109,19 @@ bool DefinitionData::readDefinitionHeader(const QString &fileName)
     if (!file.open(QFile::ReadOnly))
         return false;
 
-    // Only the start of the file is read.
+    // Only the start of the file is read: what it takes to find the header is
+    // checked for its encoding, the rest when the contents are loaded.
     XmlReader reader(&file);
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == "language"_L1)
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == "language"_L1) {
+            const qint64 read = file.pos();
+            if (!fileName.startsWith(u':') && file.seek(0))
+                reportNotUtf8(fileName, file.read(read));
             return readLanguageElement(reader);
+        }
     }
+    if (!fileName.startsWith(u':') && file.seek(0))
+        reportUnreadable(fileName, reader, file.read(64 * 1024));
     return false;
 }
 

@@ -120,6 +120,8 @@ public:
         return m_type == QXmlStreamReader::Invalid || m_type == QXmlStreamReader::EndDocument;
     }
     bool hasError() const { return m_stream ? m_stream->hasError() : m_type == QXmlStreamReader::Invalid; }
+    // What stopped reading; a document read up front has no errors.
+    QString errorString() const { return m_stream ? m_stream->errorString() : QString(); }
     bool isStartElement() const { return tokenType() == QXmlStreamReader::StartElement; }
     bool isEndElement() const { return tokenType() == QXmlStreamReader::EndElement; }
     // Inline too, as the readers of definitions ask for these of most elements.

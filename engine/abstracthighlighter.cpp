@@ -2,6 +2,7 @@
 #include "abstracthighlighter_p.h"
 #include "characterrules_p.h"
 #include "context_p.h"
+#include "contextresolver_p.h"
 #include "definitiondata_p.h"
 #include "format_p.h"
 #include "keywordlistrule_p.h"
@@ -340,7 +341,10 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
     }
     if (!incomingData) {
         StateData *data = StateData::reset(incoming);
-        data->push(defData->initialContext(), QStringList());
+        Context *initial = defData->initialContext();
+        if (Q_UNLIKELY(!initial->isReady()))
+            ContextResolver::prepareContext(*initial);
+        data->push(initial, QStringList());
         data->definitionId = defData->id;
     }
     WorkingState ws(std::move(incoming));
@@ -496,6 +500,12 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                         else if (!matchCaptures.isEmpty())
                             matchCaptures = QStringList();
                     } else {
+                        // Resolved before the folding calls: a look-ahead rule whose
+                        // target is missing is passed over as if it were not there.
+                        if (Q_UNLIKELY(rule->context().isLazy()) && !ContextResolver::resolveRuleSwitch(*rule)) {
+                            matchCaptures = QStringList();
+                            continue;
+                        }
                         const int matchLength = rule->isLookAhead() ? 0 : matchEnd - offset;
                         const FoldingRegion endRegion = rule->endRegion();
                         const FoldingRegion beginRegion = rule->beginRegion();

@@ -13,6 +13,7 @@
 namespace Velloram
 {
 class Context;
+class DefinitionData;
 class Rule;
 
 // What the line loop knows of a rule's match at an offset holding a given
@@ -27,17 +28,43 @@ enum class RuleShortcut : quint8 {
     Fails,
 };
 
+// A switch into another definition, looked up when it is first taken.
+struct PendingSwitch {
+    DefinitionData *definition;
+    QString contextName;
+    QString definitionName;
+};
+
 // A resolved context-switch attribute: pop, then push the target (if any).
 class ContextChange
 {
 public:
+    // What has to happen before the switch is applied.
+    enum class Lazy : quint8 {
+        None,
+        // The target's definition is still to be looked up, or the target
+        // context to be resolved.
+        Pending,
+        // A look-ahead rule whose target turned out missing: it is passed
+        // over, as it would have been left out had the target been looked up
+        // at load.
+        Inert,
+    };
+
     const Context *target() const { return m_target; }
     int popCount() const { return m_popCount; }
     bool isStay() const { return m_isStay; }
+    bool isLazy() const { return m_lazy != Lazy::None; }
+    // The definition name of a switch into another definition not looked up yet.
+    const PendingSwitch *pending() const { return m_pending; }
 
-    Context *m_target = nullptr;
+    // A switch into another definition reads as not staying until it is
+    // looked up: only then is it known whether the target exists.
+    mutable Context *m_target = nullptr;
+    mutable const PendingSwitch *m_pending = nullptr;
     int m_popCount = 0;
-    bool m_isStay = true;
+    mutable bool m_isStay = true;
+    mutable Lazy m_lazy = Lazy::None;
 };
 
 // Runtime form of one <context>; owned by its DefinitionData, addressed by pointer.
@@ -136,8 +163,12 @@ public:
     const KeywordIndex &keywordIndex() const { return *m_keywordIndex; }
     const KeywordGroup &keywordGroup(int group) const { return m_keywordGroups[size_t(group)]; }
 
+    // Switches resolved and includes expanded: the context may be entered.
+    bool isReady() const { return m_switchesReady && m_resolveState == ResolveState::Resolved; }
+
     // Filled by context resolution (contextresolver.cpp).
     std::vector<std::shared_ptr<Rule>> m_rules;
+    DefinitionData *m_definition = nullptr;
     QString m_name;
     ContextChange m_lineEndContext;
     ContextChange m_lineEmptyContext;
@@ -147,6 +178,8 @@ public:
     bool m_hasDynamicRule = false;
     bool m_stopEmptyLineContextSwitchLoop = true;
     bool m_indentationBasedFolding = false;
+    // lineEndContext, lineEmptyContext and fallthroughContext looked up.
+    bool m_switchesReady = false;
 
 private:
     void buildDispatch() const;

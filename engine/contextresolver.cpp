@@ -47,8 +47,23 @@ SwitchText parseSwitchText(QStringView text)
     return parsed;
 }
 
-// The definition of that name, fully loaded and recorded as included by
-// definition; null when the repository does not know it.
+// Set while everything is resolved: a load then resolves all it reads, and
+// what that names, before it returns. One thread at a time uses a
+// repository, and this is only ever raised and lowered within one call on
+// that thread.
+thread_local int eagerDepth = 0;
+
+class EagerResolution
+{
+public:
+    EagerResolution() { ++eagerDepth; }
+    ~EagerResolution() { --eagerDepth; }
+    Q_DISABLE_COPY_MOVE(EagerResolution)
+};
+
+// The definition of that name, loaded and recorded as included by
+// definition; null when the repository does not know it. Within
+// resolveEverything it is resolved whole.
 // A default Definition allocates a whole empty definition, hence the optional:
 // most switches and includes never need a handle.
 DefinitionData *loadForeignDefinition(DefinitionData &definition, QStringView definitionName, std::optional<Definition> &keepAlive)
@@ -62,7 +77,10 @@ DefinitionData *loadForeignDefinition(DefinitionData &definition, QStringView de
     }
     DefinitionData *other = DefinitionData::get(*keepAlive);
     definition.addDirectInclude(other);
-    other->load();
+    if (eagerDepth > 0)
+        ContextResolver::resolveEverything(*other);
+    else
+        other->load();
     return other;
 }
 
@@ -71,57 +89,35 @@ Context *initialContextOf(DefinitionData &definition)
 {
     return definition.isLoaded() ? definition.initialContext() : nullptr;
 }
+
+// The target in another definition, looked up now; warns when there is none.
+Context *lookUpForeignTarget(DefinitionData &definition, QStringView contextName, QStringView definitionName)
+{
+    Context *target = nullptr;
+    std::optional<Definition> keepAlive;
+    if (DefinitionData *other = loadForeignDefinition(definition, definitionName, keepAlive)) {
+        target = contextName.isEmpty() ? initialContextOf(*other) : other->contextByName(contextName);
+    }
+    if (!target) {
+        qCWarning(Log) << "cannot find context" << contextName.toString() << "in" << definition.name;
+    }
+    return target;
 }
 
-namespace ContextResolver
+void setTarget(const ContextChange &change, Context *target)
 {
-void resolveContexts(DefinitionData &definition)
-{
-    // A shared copy: nested loads must not be able to pull the records away.
-    const QList<ContextData> records = definition.loadedContexts;
-
-    // Every context exists before any switch is resolved, and the vector is
-    // never resized afterwards, so pointers into it stay valid.
-    definition.contexts.reserve(records.size());
-    for (const ContextData &data : records) {
-        Context &context = definition.contexts.emplace_back();
-        context.m_name = data.name;
-        if (!data.attribute.isEmpty()) {
-            context.m_attributeFormat = definition.formatByName(data.attribute);
-            if (!context.m_attributeFormat.isValid()) {
-                qCWarning(Log) << "Context: Unknown format" << data.attribute << "in context" << data.name << "of definition" << definition.name;
-            }
-        }
-        context.m_indentationBasedFolding = definition.indentationBasedFolding && !data.noIndentationBasedFolding;
-    }
-
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const ContextData &data = records[i];
-        Context &context = definition.contexts[std::size_t(i)];
-        context.m_lineEndContext = resolveContextChange(definition, data.lineEndContext);
-        context.m_lineEmptyContext = resolveContextChange(definition, data.lineEmptyContext);
-        context.m_fallthroughContext = resolveContextChange(definition, data.fallthroughContext);
-        context.m_stopEmptyLineContextSwitchLoop = data.stopEmptyLineContextSwitchLoop;
-        if (context.m_lineEmptyContext.isStay()) {
-            context.m_lineEmptyContext = context.m_lineEndContext;
-        }
-        context.m_rules.reserve(std::size_t(data.rules.size()));
-        for (const RuleData &ruleData : data.rules) {
-            if (auto rule = Rule::create(definition, ruleData, context.m_name)) {
-                context.m_rules.push_back(std::move(rule));
-            }
-        }
-    }
-
-    // Not clear(): on the copy still shared with records, that would allocate a new buffer of the same size.
-    definition.loadedContexts = QList<ContextData>();
-
-    for (Context &context : definition.contexts) {
-        expandIncludes(context, definition);
-    }
+    change.m_target = target;
+    change.m_isStay = change.m_popCount == 0 && !target;
 }
 
-ContextChange resolveContextChange(DefinitionData &definition, QStringView switchText)
+void resolvePending(const ContextChange &change)
+{
+    const PendingSwitch *pending = std::exchange(change.m_pending, nullptr);
+    if (pending)
+        setTarget(change, lookUpForeignTarget(*pending->definition, pending->contextName, pending->definitionName));
+}
+
+ContextChange contextChange(DefinitionData &definition, QStringView switchText, bool lazy)
 {
     const SwitchText parsed = parseSwitchText(switchText);
 
@@ -135,21 +131,191 @@ ContextChange resolveContextChange(DefinitionData &definition, QStringView switc
         return change;
     }
 
-    Context *target = nullptr;
-    std::optional<Definition> keepAlive;
-    if (definitionName.isEmpty()) {
-        target = definition.contextByName(contextName);
-    } else if (DefinitionData *other = loadForeignDefinition(definition, definitionName, keepAlive)) {
-        target = contextName.isEmpty() ? initialContextOf(*other) : other->contextByName(contextName);
+    if (!definitionName.isEmpty()) {
+        if (lazy && eagerDepth == 0) {
+            // Read as a switch that pushes until it is looked up.
+            definition.pendingSwitches.push_back(PendingSwitch{&definition, contextName.toString(), definitionName.toString()});
+            change.m_pending = &definition.pendingSwitches.back();
+            change.m_isStay = false;
+            change.m_lazy = ContextChange::Lazy::Pending;
+            return change;
+        }
+        setTarget(change, lookUpForeignTarget(definition, contextName, definitionName));
+    } else if (Context *target = definition.contextByName(contextName)) {
+        setTarget(change, target);
+    } else {
+        qCWarning(Log) << "cannot find context" << contextName.toString() << "in" << definition.name;
+    }
+    if (change.m_target && !change.m_target->isReady())
+        change.m_lazy = ContextChange::Lazy::Pending;
+    return change;
+}
+
+// The context's own switches looked up; an empty line switches as the line
+// end does unless the context says otherwise.
+void finishSwitches(Context &context)
+{
+    resolvePending(context.m_lineEndContext);
+    resolvePending(context.m_lineEmptyContext);
+    resolvePending(context.m_fallthroughContext);
+    if (context.m_lineEmptyContext.isStay()) {
+        context.m_lineEmptyContext = context.m_lineEndContext;
+    }
+    context.m_switchesReady = true;
+}
+}
+
+namespace ContextResolver
+{
+void resolveContexts(DefinitionData &definition)
+{
+    const bool eager = eagerDepth > 0;
+    if (eager)
+        definition.complete = true;
+
+    // A shared copy: nested loads must not be able to pull the records away.
+    const QList<ContextData> records = definition.loadedContexts;
+
+    // Every context exists before any switch is resolved, and the vector is
+    // never resized afterwards, so pointers into it stay valid.
+    definition.contexts.reserve(records.size());
+    for (const ContextData &data : records) {
+        Context &context = definition.contexts.emplace_back();
+        context.m_name = data.name;
+        context.m_definition = &definition;
+        if (!data.attribute.isEmpty()) {
+            context.m_attributeFormat = definition.formatByName(data.attribute);
+            if (!context.m_attributeFormat.isValid()) {
+                qCWarning(Log) << "Context: Unknown format" << data.attribute << "in context" << data.name << "of definition" << definition.name;
+            }
+        }
+        context.m_indentationBasedFolding = definition.indentationBasedFolding && !data.noIndentationBasedFolding;
     }
 
-    if (!target) {
-        qCWarning(Log) << "cannot find context" << contextName.toString() << "in" << definition.name;
-    } else {
-        change.m_target = target;
-        change.m_isStay = false;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const ContextData &data = records[i];
+        Context &context = definition.contexts[std::size_t(i)];
+        context.m_lineEndContext = readContextChange(definition, data.lineEndContext);
+        context.m_lineEmptyContext = readContextChange(definition, data.lineEmptyContext);
+        context.m_fallthroughContext = readContextChange(definition, data.fallthroughContext);
+        context.m_stopEmptyLineContextSwitchLoop = data.stopEmptyLineContextSwitchLoop;
+        if (eager) {
+            finishSwitches(context);
+        }
+        context.m_rules.reserve(std::size_t(data.rules.size()));
+        for (const RuleData &ruleData : data.rules) {
+            if (auto rule = Rule::create(definition, ruleData, context.m_name)) {
+                context.m_rules.push_back(std::move(rule));
+            }
+        }
     }
-    return change;
+
+    // Not clear(): on the copy still shared with records, that would allocate a new buffer of the same size.
+    definition.loadedContexts = QList<ContextData>();
+
+    if (eager) {
+        for (Context &context : definition.contexts) {
+            expandIncludes(context, definition);
+        }
+    }
+}
+
+void resolveEverything(DefinitionData &definition)
+{
+    if (definition.complete) {
+        return;
+    }
+    const EagerResolution eager;
+    if (!definition.isLoaded()) {
+        definition.load();
+        return;
+    }
+    // Read by a load that resolved nothing of it: resolved here in file order.
+    definition.complete = true;
+    for (Context &context : definition.contexts) {
+        if (!context.m_switchesReady)
+            finishSwitches(context);
+        // A copy: what resolving loads may expand this very context.
+        const std::vector<std::shared_ptr<Rule>> rules = context.m_rules;
+        for (const auto &rule : rules)
+            resolvePending(rule->context());
+    }
+    for (Context &context : definition.contexts) {
+        prepareContext(context);
+    }
+    // Definitions reached before, while highlighting, are resolved as well.
+    const QList<std::weak_ptr<DefinitionData>> included = definition.directIncludes;
+    for (const auto &weak : included) {
+        if (const std::shared_ptr<DefinitionData> other = weak.lock())
+            resolveEverything(*other);
+    }
+}
+
+ContextChange resolveContextChange(DefinitionData &definition, QStringView switchText)
+{
+    return contextChange(definition, switchText, false);
+}
+
+ContextChange readContextChange(DefinitionData &definition, QStringView switchText)
+{
+    return contextChange(definition, switchText, true);
+}
+
+void prepareContext(Context &context)
+{
+    if (!context.m_switchesReady) {
+        finishSwitches(context);
+    }
+    if (context.m_resolveState != Context::ResolveState::Resolved) {
+        expandIncludes(context, *context.m_definition);
+    }
+}
+
+void resolveSwitch(const ContextChange &change)
+{
+    if (change.m_lazy == ContextChange::Lazy::Inert) {
+        return;
+    }
+    resolvePending(change);
+    if (change.m_target && !change.m_target->isReady()) {
+        prepareContext(*change.m_target);
+    }
+    change.m_lazy = ContextChange::Lazy::None;
+}
+
+bool resolveRuleSwitch(const Rule &rule)
+{
+    const ContextChange &change = rule.context();
+    if (change.m_lazy == ContextChange::Lazy::Inert) {
+        return false;
+    }
+    resolveSwitch(change);
+    // A look-ahead rule that stays would match at the same offset forever.
+    if (rule.isLookAhead() && change.isStay()) {
+        change.m_lazy = ContextChange::Lazy::Inert;
+        return false;
+    }
+    return true;
+}
+
+CaptureNeed captureNeed(const ContextChange &change)
+{
+    if (change.pending()) {
+        return CaptureNeed::Undecided;
+    }
+    const Context *target = change.target();
+    if (!target) {
+        return CaptureNeed::No;
+    }
+    if (target->m_resolveState == Context::ResolveState::Resolved) {
+        return target->hasDynamicRule() ? CaptureNeed::Yes : CaptureNeed::No;
+    }
+    // Includes only ever add dynamic rules.
+    for (const auto &rule : target->rules()) {
+        if (rule->type() != Rule::Type::IncludeRules && rule->isDynamic())
+            return CaptureNeed::Yes;
+    }
+    return CaptureNeed::Undecided;
 }
 
 void expandIncludes(Context &context, DefinitionData &definition)

@@ -7,17 +7,50 @@
 namespace Velloram
 {
 class DefinitionData;
+class Rule;
 
 // Turns the records read from a definition file into runtime contexts.
+//
+// A load creates every context and its rules, but looks up no other
+// definition: a switch into one ("##") is looked up when it is first taken,
+// and a context's own switches and its IncludeRules when it is first
+// entered. Queries that need everything resolve the whole closure instead,
+// in file order, loading each definition named as it is met; queried
+// before any highlighting, a closure so numbers its formats and folding
+// regions in one fixed order, whatever is highlighted later.
 namespace ContextResolver
 {
-// Creates, binds and expands every context of the definition from its
-// loadedContexts, which is emptied.
+// Creates and binds every context of the definition from its
+// loadedContexts, which is emptied; within resolveEverything it also
+// resolves them all, and everything they reach.
 void resolveContexts(DefinitionData &definition);
 
-// Resolves a context-switch text ("#stay", "#pop#pop!Name", "Name##Other" ...) inside definition.
+// Loads the definition if need be and resolves every context of it and of
+// every definition it reaches.
+void resolveEverything(DefinitionData &definition);
+
+// Resolves a context-switch text ("#stay", "#pop#pop!Name", "Name##Other" ...)
+// inside definition, loading the other definition it names.
 ContextChange resolveContextChange(DefinitionData &definition, QStringView switchText);
+// The same, but a switch into another definition is left pending unless
+// everything is being resolved.
+ContextChange readContextChange(DefinitionData &definition, QStringView switchText);
 
 void expandIncludes(Context &context, DefinitionData &definition);
+
+// Makes the context ready to be entered: its switches looked up, its
+// includes expanded.
+void prepareContext(Context &context);
+
+// Looks up a pending switch and prepares its target.
+void resolveSwitch(const ContextChange &change);
+// The same for the switch of a rule that matched; false when the rule is to
+// be passed over (a look-ahead rule whose target is missing).
+bool resolveRuleSwitch(const Rule &rule);
+
+// Whether a regular expression switching through change must keep its
+// capture groups; Undecided while its target is not resolved.
+enum class CaptureNeed : quint8 { No, Yes, Undecided };
+CaptureNeed captureNeed(const ContextChange &change);
 }
 }

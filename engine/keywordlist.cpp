@@ -118,6 +118,8 @@ void KeywordList::load(XmlReader &reader)
             break;
     }
     setOwnWords(items);
+    m_ownCount = m_keywords.size();
+    m_includesRead = m_includes;
 }
 
 void KeywordList::setOwnWords(const std::vector<QStringView> &items)
@@ -173,17 +175,52 @@ bool KeywordList::contains(QStringView word, Qt::CaseSensitivity caseSensitivity
 
 void KeywordList::setKeywordList(const QStringList &keywords)
 {
+    m_keywords = keywords;
+    // These are all the words now: none come from includes any more.
+    m_ownCount = m_keywords.size();
+    m_includesRead.clear();
+    m_includedBuffers.clear();
+    rebuildLookups();
+}
+
+void KeywordList::rebuildLookups()
+{
     // Rules that override the list's case sensitivity use the other lookup:
     // every lookup built so far is built again.
     const bool built[2] = {m_lookupBuilt[0], m_lookupBuilt[1]};
     m_lookup = KeywordIndex();
     m_lookupBuilt[0] = m_lookupBuilt[1] = false;
-    m_keywords = keywords;
     buildLookup(m_caseSensitivity);
     for (const Qt::CaseSensitivity caseSensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
         if (built[caseSensitivity])
             buildLookup(caseSensitivity);
     }
+}
+
+bool KeywordList::includes(const DefinitionData &definition, const KeywordList &other, const DefinitionData &otherDefinition) const
+{
+    for (const QString &include : m_includesRead) {
+        const qsizetype separator = include.indexOf("##"_L1);
+        if (separator < 0) {
+            if (&definition == &otherDefinition && include == other.name())
+                return true;
+        } else if (QStringView(include).left(separator) == other.name() && definition.ownerRepository) {
+            // Found as the include found it.
+            const Definition found = definition.ownerRepository->definitionForName(include.mid(separator + 2));
+            if (DefinitionData::get(found) == &otherDefinition)
+                return true;
+        }
+    }
+    return false;
+}
+
+void KeywordList::mergeKeywordIncludesAgain(DefinitionData &definition)
+{
+    m_keywords.resize(m_ownCount);
+    m_includedBuffers.clear();
+    m_includes = m_includesRead;
+    mergeKeywordIncludes(definition);
+    rebuildLookups();
 }
 
 void KeywordList::mergeKeywordIncludes(DefinitionData &definition)

@@ -101,11 +101,17 @@ public:
     void setKeywordList(const QStringList &keywords);
     // Appends the words of the included lists; includes are consumed as they are followed.
     void mergeKeywordIncludes(DefinitionData &definition);
+    // Whether the list, of definition, took the words of list other of
+    // otherDefinition through an include.
+    bool includes(const DefinitionData &definition, const KeywordList &other, const DefinitionData &otherDefinition) const;
+    // Takes the words of the included lists again, as they are now.
+    void mergeKeywordIncludesAgain(DefinitionData &definition);
 
 private:
     friend class KeywordIndex;
 
     void setOwnWords(const std::vector<QStringView> &items);
+    void rebuildLookups();
 
     QString m_name;
     // Holds the text of the words read from the file.
@@ -114,6 +120,10 @@ private:
     QStringList m_includedBuffers;
     QStringList m_keywords;
     QStringList m_includes;
+    // The includes as read, and the number of words of the list's own ahead
+    // of the included ones, for merging again when an included list changes.
+    QStringList m_includesRead;
+    qsizetype m_ownCount = 0;
     Qt::CaseSensitivity m_caseSensitivity = Qt::CaseSensitive;
     // The list's own words as an index of one rule, built per case sensitivity.
     KeywordIndex m_lookup;

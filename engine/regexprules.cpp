@@ -2,6 +2,7 @@
 
 #include "asciimatcher_p.h"
 #include "compiledpatterncache_p.h"
+#include "contextresolver_p.h"
 #include "logging_p.h"
 #include "patternfacts_p.h"
 
@@ -19,10 +20,13 @@ QRegularExpression::PatternOptions creationOptions(Qt::CaseSensitivity caseSensi
     return options;
 }
 
-bool targetNeedsCaptures(const Rule &rule)
+using ContextResolver::CaptureNeed;
+
+// A switch into another definition not looked up yet has a target as far as
+// the choice of matcher goes: it may well have one.
+bool hasTarget(const Rule &rule)
 {
-    const Context *target = rule.context().target();
-    return target && target->hasDynamicRule();
+    return rule.context().target() || rule.context().pending();
 }
 }
 
@@ -153,8 +157,12 @@ void RegExpr::prepare() const
     // Compiling an expression only to learn that it is valid costs more than
     // highlighting a short line; its tree tells for most expressions.
     bool valid = m_certainlyValid || regexp.isValid();
+    // Until the target is resolved, the groups do not capture; the first
+    // match that switches decides (decideCaptures).
+    const CaptureNeed need = ContextResolver::captureNeed(context());
+    m_undecided = need == CaptureNeed::Undecided;
     // Back-references need their groups to capture.
-    if (targetNeedsCaptures(*this) || !valid) {
+    if (need == CaptureNeed::Yes || !valid) {
         regexp.setPatternOptions(options & ~QRegularExpression::DontCaptureOption);
         valid = valid || regexp.isValid();
     }
@@ -168,7 +176,7 @@ void RegExpr::prepare() const
     // Captures for the target context come only from the full engine. A
     // rule without a target drops them: groups that capture only for the
     // expression's own back-references are matched here as well.
-    if (tree && (regexp.patternOptions().testFlag(QRegularExpression::DontCaptureOption) || !context().target()))
+    if (tree && (regexp.patternOptions().testFlag(QRegularExpression::DontCaptureOption) || !hasTarget(*this)))
         m_asciiMatcher = AsciiMatcher::create(std::move(*tree), a.facts.startKnown ? &a.facts.start : nullptr);
     updateNeedleScan();
 }
@@ -182,10 +190,30 @@ void RegExpr::updateNeedleScan() const
 RuleMatch RegExpr::matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const
 {
     RuleMatch match = search(text, offset, captures, cache);
-    // What a search finds at a later start is found again from there, \G aside.
-    if (!m_matchesIndependentOfSearchStart)
+    if (Q_UNLIKELY(m_undecided) && match.offset > offset && decideCaptures())
+        match = search(text, offset, captures, cache);
+    // What a search finds at a later start is found again from there, \G
+    // aside; and not without the captures the target may still ask for.
+    if (!m_matchesIndependentOfSearchStart || m_undecided)
         match.skipMatchEnd = 0;
     return match;
+}
+
+bool RegExpr::decideCaptures() const
+{
+    m_undecided = false;
+    ContextResolver::resolveRuleSwitch(*this);
+    if (ContextResolver::captureNeed(context()) != CaptureNeed::Yes)
+        return false;
+    // As if prepared with the target known: the full engine, capturing.
+    QRegularExpression &regexp = m_analysis->regexp;
+    regexp.setPatternOptions(regexp.patternOptions() & ~QRegularExpression::DontCaptureOption);
+    // The copies with higher work limits were made without captures.
+    for (std::unique_ptr<QRegularExpression> &longer : m_analysis->longer)
+        longer.reset();
+    m_asciiMatcher.reset();
+    updateNeedleScan();
+    return true;
 }
 
 RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const
@@ -269,7 +297,9 @@ void DynamicRegExpr::prepare() const
     m_prepared = true;
     // Checked with the placeholders still in place; the options serve every substitution.
     QRegularExpression regexp(boundedPattern(m_pattern), m_options);
-    if (targetNeedsCaptures(*this) || !regexp.isValid()) {
+    const CaptureNeed need = ContextResolver::captureNeed(context());
+    m_undecided = need == CaptureNeed::Undecided;
+    if (need == CaptureNeed::Yes || !regexp.isValid()) {
         m_options &= ~QRegularExpression::DontCaptureOption;
         regexp.setPatternOptions(m_options);
     }
@@ -290,7 +320,7 @@ void DynamicRegExpr::substitute(const QStringList &captures) const
     std::unique_ptr<PatternNode> tree =
         parsePattern(m_lastPattern, caseInsensitive, m_options.testFlag(QRegularExpression::InvertedGreedinessOption), &certainlyValid);
     // As for RegExpr: captures for the target context come only from the full engine.
-    if (!tree || !certainlyValid || !(m_options.testFlag(QRegularExpression::DontCaptureOption) || !context().target()))
+    if (!tree || !certainlyValid || !(m_options.testFlag(QRegularExpression::DontCaptureOption) || !hasTarget(*this)))
         return;
     const PatternFacts facts = analysePattern(tree.get(), caseInsensitive);
     m_lastMatcher = AsciiMatcher::create(std::move(*tree), facts.startKnown ? &facts.start : nullptr);
@@ -326,6 +356,16 @@ RuleMatch DynamicRegExpr::matchAt(QStringView text, int offset, const QStringLis
     }
     }
     match.skipMatchEnd = 0;
+    if (Q_UNLIKELY(m_undecided) && match.offset > offset) {
+        m_undecided = false;
+        ContextResolver::resolveRuleSwitch(*this);
+        if (ContextResolver::captureNeed(context()) == CaptureNeed::Yes) {
+            // As if prepared with the target known.
+            m_options &= ~QRegularExpression::DontCaptureOption;
+            m_substituted = false;
+            return matchAt(text, offset, captures, cache);
+        }
+    }
     return match;
 }
 }

@@ -9,8 +9,9 @@ namespace Velloram
 {
 class AsciiMatcher;
 
-// Expressions are prepared on their first attempt, when every context is
-// resolved: capture groups stay enabled only if the target context needs them.
+// Expressions are prepared on their first attempt: capture groups stay
+// enabled only if the target context needs them, which its first match
+// that switches decides when the target is not resolved by then.
 // Most expressions of a loaded definition are never tried: what analysis and
 // matching need is allocated on the first analysis.
 class RegExpr final : public SearchingRule
@@ -32,11 +33,16 @@ private:
     RuleMatch searchEngine(QStringView text, int offset, int from) const;
     const QRegularExpression &expressionFor(qsizetype searchedLength) const;
     void updateNeedleScan() const;
+    // The first match that switches resolves the target; true when the
+    // groups must capture from then on.
+    bool decideCaptures() const;
     RuleMatch search(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const;
 
     // What a search reads comes first and whole; the rest is read only
     // when the rule is analysed or prepared.
     mutable bool m_prepared = false;
+    // Prepared before the target context was resolved: captures still open.
+    mutable bool m_undecided = false;
     // Whether a search starts with the scan for the needles.
     mutable bool m_scansNeedles = false;
     mutable bool m_matchesIndependentOfSearchStart = false;
@@ -66,6 +72,8 @@ private:
     void substitute(const QStringList &captures) const;
 
     mutable bool m_prepared = false;
+    // Prepared before the target context was resolved: captures still open.
+    mutable bool m_undecided = false;
     // The lines of a block repeat the captures that opened it: the pattern
     // they give, and its matcher, serve until the captures change.
     mutable bool m_substituted = false;

@@ -142,7 +142,7 @@ bool Rule::loadCommon(DefinitionData &definition, const RuleData &rule, QStringV
     if (!rule.endRegion.isEmpty())
         m_endRegion = FoldingRegion(FoldingRegion::End, definition.regionIdFor(rule.endRegion.toString()));
 
-    m_context = ContextResolver::resolveContextChange(definition, rule.context);
+    m_context = ContextResolver::readContextChange(definition, rule.context);
     m_plain = m_column < 0 && !m_firstNonSpace && !m_lookAhead && !m_beginRegion.isValid() && !m_endRegion.isValid()
         && m_type != Type::LineContinue;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "context_p.h"
+#include "contextresolver_p.h"
 #include "state.h"
 
 #include <algorithm>
@@ -84,6 +85,9 @@ public:
     // cases are kept where the loop can inline them.
     Q_ALWAYS_INLINE bool applySwitch(const ContextChange &change, QStringList &&captures)
     {
+        // The first time a switch is taken, its target is looked up and resolved.
+        if (Q_UNLIKELY(change.isLazy()))
+            ContextResolver::resolveSwitch(change);
         const int popCount = change.popCount();
         if (popCount <= 0) {
             if (!change.target())

@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace Velloram
@@ -224,9 +225,6 @@ void AnsiHighlighterPrivate::appendColourCode(QByteArray &buffer, QRgb v)
 void AnsiHighlighterPrivate::buildStyleTable(AnsiHighlighter::Options options)
 {
     paintBackground = options.testFlag(AnsiHighlighter::PaintBackground);
-    QList<Definition> definitions = m_definition.includedDefinitions();
-    definitions.push_back(m_definition);
-
     defaultForeground.clear();
     defaultBackground.clear();
     backgroundSequence.clear();
@@ -238,6 +236,15 @@ void AnsiHighlighterPrivate::buildStyleTable(AnsiHighlighter::Options options)
         backgroundSequence = "\x1b[" + defaultBackground;
     }
 
+    styleCodes.clear();
+    // The trace colours its regions with the sequences of every format the
+    // definition reaches, so it needs them all; plain output makes a
+    // format's entry at its first run.
+    if (!(options & TraceOptions))
+        return;
+
+    QList<Definition> definitions = m_definition.includedDefinitions();
+    definitions.push_back(m_definition);
     QList<QList<Format>> formatTables;
     int maxId = 0;
     for (const Definition &definition : std::as_const(definitions)) {
@@ -245,7 +252,6 @@ void AnsiHighlighterPrivate::buildStyleTable(AnsiHighlighter::Options options)
         for (const Format &format : std::as_const(formatTables.back()))
             maxId = qMax(maxId, format.id());
     }
-    styleCodes.clear();
     styleCodes.resize(size_t(maxId) + 1);
     for (const QList<Format> &formats : std::as_const(formatTables)) {
         for (const Format &format : formats) {
@@ -457,10 +463,19 @@ void AnsiHighlighter::applyFormat(int offset, int length, const Format &format)
 {
     auto *d = static_cast<AnsiHighlighterPrivate *>(d_ptr);
     const QStringView text = d->lineText.mid(offset, length);
-    // Ids come from the definitions the table was built from; anything else is written bare.
+    // Only the formats of definitions have sequences; the invalid one (id 0) is written bare.
     const size_t id = size_t(FormatPrivate::get(format)->id);
+    if (Q_UNLIKELY(id >= d->styleCodes.size()) && id > 0 && id <= size_t(std::numeric_limits<int>::max())) {
+        StyleCode unseen;
+        unseen.kind = StyleCode::Unseen;
+        d->styleCodes.resize(id + 1, unseen);
+    }
     if (id < d->styleCodes.size()) {
         StyleCode &code = d->styleCodes[id];
+        if (Q_UNLIKELY(code.kind == StyleCode::Unseen)) {
+            code.kind = StyleCode::Pending;
+            code.format = format;
+        }
         if (Q_UNLIKELY(code.kind == StyleCode::Pending))
             d->prepareStyle(code);
         if (Q_LIKELY(code.kind == StyleCode::Padded)) {

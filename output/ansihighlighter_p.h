@@ -27,6 +27,8 @@ struct StyleCode {
         // Sequences short enough for the padded copies.
         Padded,
         Long,
+        // An id no run has had yet: its format is taken from the first one.
+        Unseen,
     };
 
     QByteArray on;

@@ -1,6 +1,7 @@
 #include "htmlhighlighter.h"
 
 #include "abstracthighlighter_p.h"
+#include "format_p.h"
 #include "logging_p.h"
 #include "textio_p.h"
 
@@ -21,12 +22,15 @@ public:
     Utf8Writer output;
     std::unique_ptr<QFile> outputFile;
     QStringView lineText;
+    // By format id, made at a format's first run: most formats of the
+    // definitions a page reaches never show up in it.
     std::vector<QByteArray> spanOpenings;
+    std::vector<bool> spanKnown;
     // The caller's stdio handle, which closing this file leaves open.
     std::unique_ptr<QFile> handleFile;
     HtmlHighlighter::Options options;
 
-    void buildSpanOpenings();
+    QByteArray spanOpening(const Format &format) const;
     void unbind()
     {
         output.setDevice(nullptr);
@@ -160,58 +164,38 @@ QString HtmlHighlighter::styleSheet(const Theme &theme, const QList<Definition> 
     return sheet;
 }
 
-void HtmlHighlighterPrivate::buildSpanOpenings()
+QByteArray HtmlHighlighterPrivate::spanOpening(const Format &format) const
 {
-    QList<Definition> definitions = m_definition.includedDefinitions();
-    definitions.append(m_definition);
-
-    int maxId = 0;
-    for (const Definition &definition : std::as_const(definitions)) {
-        for (const Format &format : definition.formats())
-            maxId = std::max(maxId, format.id());
-    }
-    spanOpenings.assign(maxId + 1, QByteArray());
-
     if (options.testFlag(HtmlHighlighter::CssClasses)) {
-        for (const Definition &definition : std::as_const(definitions)) {
-            for (const Format &format : definition.formats()) {
-                // Plain text keeps no span unless its definition gives it a look.
-                const bool plain = format.textStyle() == Theme::Normal && !format.hasTextColorOverride()
-                    && !format.hasBackgroundColorOverride() && !format.hasBoldOverride() && !format.hasItalicOverride()
-                    && !format.hasUnderlineOverride() && !format.hasStrikeThroughOverride();
-                if (format.id() >= 0 && !plain) {
-                    spanOpenings[format.id()] = (QLatin1String("<span class=\"") + textStyleClass(format.textStyle()) + u' '
-                                                 + formatClass(definition.name(), format) + QLatin1String("\">"))
-                                                    .toUtf8();
-                }
-            }
-        }
-        return;
+        // Plain text keeps no span unless its definition gives it a look.
+        const bool plain = format.textStyle() == Theme::Normal && !format.hasTextColorOverride()
+            && !format.hasBackgroundColorOverride() && !format.hasBoldOverride() && !format.hasItalicOverride()
+            && !format.hasUnderlineOverride() && !format.hasStrikeThroughOverride();
+        if (plain)
+            return QByteArray();
+        return (QLatin1String("<span class=\"") + textStyleClass(format.textStyle()) + u' '
+                + formatClass(FormatPrivate::get(format)->definitionName, format) + QLatin1String("\">"))
+            .toUtf8();
     }
-    for (const Definition &definition : std::as_const(definitions)) {
-        for (const Format &format : definition.formats()) {
-            QString style;
-            if (format.hasTextColor(m_theme))
-                style += QLatin1String("color:") + colorName(format.textColor(m_theme).rgba()) + u';';
-            if (format.hasBackgroundColor(m_theme))
-                style += QLatin1String("background-color:") + colorName(format.backgroundColor(m_theme).rgba()) + u';';
-            if (format.isBold(m_theme))
-                style += QLatin1String("font-weight:bold;");
-            if (format.isItalic(m_theme))
-                style += QLatin1String("font-style:italic;");
-            if (format.isUnderline(m_theme))
-                style += QLatin1String("text-decoration:underline;");
-            if (format.isStrikeThrough(m_theme))
-                style += QLatin1String("text-decoration:line-through;");
-            if (!style.isEmpty()) {
-                style.chop(1);
-                style = QLatin1String("<span style=\"") + style + QLatin1String("\">");
-            }
-            // Colours and fixed words only: ASCII.
-            if (format.id() >= 0)
-                spanOpenings[format.id()] = style.toLatin1();
-        }
+    QString style;
+    if (format.hasTextColor(m_theme))
+        style += QLatin1String("color:") + colorName(format.textColor(m_theme).rgba()) + u';';
+    if (format.hasBackgroundColor(m_theme))
+        style += QLatin1String("background-color:") + colorName(format.backgroundColor(m_theme).rgba()) + u';';
+    if (format.isBold(m_theme))
+        style += QLatin1String("font-weight:bold;");
+    if (format.isItalic(m_theme))
+        style += QLatin1String("font-style:italic;");
+    if (format.isUnderline(m_theme))
+        style += QLatin1String("text-decoration:underline;");
+    if (format.isStrikeThrough(m_theme))
+        style += QLatin1String("text-decoration:line-through;");
+    if (!style.isEmpty()) {
+        style.chop(1);
+        style = QLatin1String("<span style=\"") + style + QLatin1String("\">");
     }
+    // Colours and fixed words only: ASCII.
+    return style.toLatin1();
 }
 
 HtmlHighlighter::HtmlHighlighter()
@@ -282,7 +266,8 @@ void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
     }
 
     const QString pageTitle = title.isEmpty() ? QStringLiteral("VelloHighlighter") : title.toHtmlEscaped();
-    d->buildSpanOpenings();
+    d->spanOpenings.clear();
+    d->spanKnown.clear();
 
     Utf8Writer &out = d->output;
     const bool cssClasses = d->options.testFlag(CssClasses);
@@ -349,10 +334,19 @@ void HtmlHighlighter::applyFormat(int offset, int length, const Format &format)
         return;
     auto *d = d_func();
     const int id = format.id();
-    // Ids outside the table cannot come from the loop; write such runs bare.
+    // Only the formats of definitions have a span; the invalid one (id 0) is written bare.
     QByteArrayView opening;
-    if (id >= 0 && size_t(id) < d->spanOpenings.size())
+    if (id > 0) {
+        if (size_t(id) >= d->spanOpenings.size()) {
+            d->spanOpenings.resize(size_t(id) + 1);
+            d->spanKnown.resize(size_t(id) + 1);
+        }
+        if (!d->spanKnown[size_t(id)]) {
+            d->spanKnown[size_t(id)] = true;
+            d->spanOpenings[size_t(id)] = d->spanOpening(format);
+        }
         opening = d->spanOpenings[size_t(id)];
+    }
     const QByteArrayView closing = opening.isEmpty() ? QByteArrayView() : QByteArrayView("</span>");
     d->output.writeRun<true>(opening, d->lineText.mid(offset, length), closing);
 }

@@ -55,27 +55,20 @@ QTextCharFormat SyntaxHighlighterPrivate::convert(const Format &format, const Th
     return result;
 }
 
-void SyntaxHighlighterPrivate::buildTextFormats()
+const QTextCharFormat &SyntaxHighlighterPrivate::textFormat(const Format &format)
 {
-    QList<Definition> definitions = m_definition.includedDefinitions();
-    definitions.append(m_definition);
-
-    QList<Format> formats;
-    int maxId = 0;
-    for (const Definition &definition : std::as_const(definitions)) {
-        const QList<Format> own = definition.formats();
-        for (const Format &format : own)
-            maxId = std::max(maxId, format.id());
-        formats += own;
-    }
-
-    textFormats.assign(std::size_t(maxId) + 1, TextFormat{});
-    for (const Format &format : std::as_const(formats)) {
-        TextFormat &entry = textFormats[std::size_t(format.id())];
+    // Converted at a format's first run: most formats of the definitions a
+    // document reaches never show up in it.
+    const std::size_t id = std::size_t(format.id());
+    if (id >= textFormats.size())
+        textFormats.resize(id + 1);
+    TextFormat &entry = textFormats[id];
+    if (entry.identity != FormatPrivate::get(format)) {
         entry.charFormat = convert(format, m_theme);
         entry.identity = FormatPrivate::get(format);
         entry.format = format;
     }
+    return entry.charFormat;
 }
 
 SyntaxHighlighter::SyntaxHighlighter(QObject *parent)
@@ -189,18 +182,11 @@ void SyntaxHighlighter::applyFormat(int offset, int length, const Format &format
     if (length == 0)
         return;
     SyntaxHighlighterPrivate *d = d_func();
-    if (d->textFormats.empty())
-        d->buildTextFormats();
-
-    const int id = format.id();
-    if (id >= 0 && std::size_t(id) < d->textFormats.size()) {
-        const auto &entry = d->textFormats[std::size_t(id)];
-        if (entry.identity && entry.identity == FormatPrivate::get(format)) {
-            setFormat(offset, length, entry.charFormat);
-            return;
-        }
+    if (format.id() < 0) {
+        setFormat(offset, length, SyntaxHighlighterPrivate::convert(format, d->m_theme));
+        return;
     }
-    setFormat(offset, length, SyntaxHighlighterPrivate::convert(format, d->m_theme));
+    setFormat(offset, length, d->textFormat(format));
 }
 
 void SyntaxHighlighter::applyFolding(int offset, int length, FoldingRegion region)

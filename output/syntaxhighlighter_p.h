@@ -35,7 +35,8 @@ public:
     };
 
     static QTextCharFormat convert(const Format &format, const Theme &theme);
-    void buildTextFormats();
+    // The conversion of format under the current theme, made once per id.
+    const QTextCharFormat &textFormat(const Format &format);
 
     QList<FoldingRegion> pendingRegions;
     std::vector<TextFormat> textFormats;

@@ -143,14 +143,14 @@ private Q_SLOTS:
     }
 
     // Every distinct colour of the style table is searched once, whether it
-    // is used as foreground or background.
+    // is used as foreground or background. The trace builds the whole table.
     void paletteCacheOfStyleTable()
     {
         AnsiHighlighterPrivate d;
         d.m_definition = m_repository->definitionForName(QStringLiteral("Ansi Mini"));
         d.m_theme = m_repository->theme(QStringLiteral("Ansi Probe"));
         d.format = AnsiHighlighter::Palette256;
-        d.buildStyleTable(Background);
+        d.buildStyleTable(Background | AnsiHighlighter::ShowFormats);
         d.prepareAllStyles();
         QList<quint32> keys = d.paletteCache.keys();
         std::sort(keys.begin(), keys.end());

@@ -1,6 +1,9 @@
+#include "abstracthighlighter.h"
 #include "definition.h"
+#include "definitiondata_p.h"
 #include "format.h"
 #include "repository.h"
+#include "state.h"
 #include "theme.h"
 
 #include <QColor>
@@ -30,6 +33,14 @@ double contrast(const QColor &a, const QColor &b)
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+class Silent : public AbstractHighlighter
+{
+public:
+    using AbstractHighlighter::highlightLine;
+
+protected:
+    void applyFormat(int, int, const Format &) override {}
+};
 }
 
 class BuiltinTest : public QObject
@@ -100,6 +111,50 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
+    }
+
+    void embeddedLanguagesLoadWhenReached_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::addColumn<QStringList>("notLoaded");
+
+        const QStringList others{u"C++"_qs, u"Python"_qs, u"JavaScript"_qs, u"CSS"_qs, u"YAML"_qs};
+        QTest::newRow("markdown without fences")
+            << u"README.md"_qs << u"# Title\n\nSome *text*, `code` and a [link](x).\n\n- item\n> quote\n"_qs << QStringList{u"Markdown"_qs} << others;
+        QTest::newRow("markdown with a C++ fence") << u"README.md"_qs << u"Text\n\n```cpp\nint main() { return 0; }\n```\n"_qs
+                                                   << QStringList{u"Markdown"_qs, u"C++"_qs}
+                                                   << QStringList{u"Python"_qs, u"JavaScript"_qs, u"CSS"_qs, u"YAML"_qs, u"HTML"_qs};
+        QTest::newRow("html without style or script")
+            << u"index.html"_qs << u"<p>Hello <b>there</b></p>\n"_qs << QStringList{u"HTML"_qs} << QStringList{u"CSS"_qs, u"JavaScript"_qs};
+    }
+
+    // Only what the text reaches is read, whatever the definition could switch into.
+    void embeddedLanguagesLoadWhenReached()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, text);
+        QFETCH(QStringList, loaded);
+        QFETCH(QStringList, notLoaded);
+        Repository repository;
+        Silent highlighter;
+        highlighter.setDefinition(repository.definitionForFileName(fileName));
+        State state;
+        for (const QString &line : text.split(u'\n'))
+            state = highlighter.highlightLine(line, state);
+
+        QStringList reached;
+        for (const Definition &definition : repository.definitions()) {
+            if (DefinitionData::get(definition)->isLoaded())
+                reached << definition.name();
+        }
+        for (const QString &name : loaded)
+            QVERIFY2(reached.contains(name), qPrintable(reached.join(u", ")));
+        for (const QString &name : notLoaded)
+            QVERIFY2(!reached.contains(name), qPrintable(reached.join(u", ")));
+        if (loaded.size() == 1)
+            QCOMPARE(reached, loaded);
     }
 
     void themes()

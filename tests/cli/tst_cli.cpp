@@ -854,6 +854,7 @@ private Q_SLOTS:
                                             << QByteArray("Cli\\ Theme\n");
         QTest::newRow("other names of languages") << QStringList{QStringLiteral("-l"), QStringLiteral("CliS")}
                                                   << QByteArray("CliSh\n");
+        // Built-in names such as Clipper start with "Cli" too: the space narrows it to the fixture's.
         QTest::newRow("languages with a space") << QStringList{QStringLiteral("--language"), QStringLiteral("Cli\\ ")}
                                                 << QByteArray("Cli\\ Xml\nCli\\ Shell\n");
         QTest::newRow("option") << QStringList{QStringLiteral("--pag")} << QByteArray("--paging\n");

@@ -191,22 +191,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("failure");
 
-        QTest::newRow("missing file") << QByteArray() << false;
-        QTest::newRow("no language element") << QByteArray("<syntax name=\"X\" marlversion=\"6.3\"/>") << false;
-        QTest::newRow("malformed before language") << QByteArray("<a><b></a><language name=\"X\" marlversion=\"6.3\"/>") << false;
-        QTest::newRow("language at any depth") << QByteArray("<a><b><language name=\"X\" marlversion=\"6.3\"/></b></a>") << true;
+        QTest::newRow("missing file") << QByteArray() << false << QString();
+        QTest::newRow("no language element") << QByteArray("<syntax name=\"X\" marlversion=\"6.3\"/>") << false << QString();
+        QTest::newRow("malformed before language") << QByteArray("<a><b></a><language name=\"X\" marlversion=\"6.3\"/>") << false
+                                                   << QStringLiteral("at line 1 : Opening and ending tag mismatch.");
+        QTest::newRow("language at any depth") << QByteArray("<a><b><language name=\"X\" marlversion=\"6.3\"/></b></a>") << true << QString();
     }
 
     void headerFile()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, failure);
 
         const QString path = content.isNull() ? m_dir.filePath(QStringLiteral("absent.xml")) : writeFile(QStringLiteral("header.xml"), content);
         DefinitionData definition;
         LogCapture log;
         QTEST(definition.readDefinitionHeader(path), "result");
-        QCOMPARE(log.messages(), QStringList());
+        QCOMPARE(log.messages(),
+                 failure.isEmpty() ? QStringList() : QStringList{QStringLiteral("Failed to read definition file \"%1\" %2").arg(path, failure)});
         QCOMPARE(definition.fileName, path);
     }
 

@@ -195,6 +195,7 @@ class HighlighterTest : public QObject
         data->contexts.emplace_back();
         Context &context = data->contexts.front();
         context.m_name = QStringLiteral("Main");
+        context.m_definition = data.get();
         context.m_rules = std::move(rules);
         return data->toDefinition();
     }

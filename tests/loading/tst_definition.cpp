@@ -182,8 +182,9 @@ private Q_SLOTS:
         QVERIFY(!list->contains(u"one"));
     }
 
-    // New words reach the rules of a definition already highlighting, and
-    // of one that includes its rules, in both case sensitivities.
+    // New words reach the rules of a definition already highlighting, of
+    // one that includes its rules, in both case sensitivities, and of a list
+    // that includes the changed one.
     void keywordListReachesLoadedRules()
     {
         class Runs : public AbstractHighlighter
@@ -219,11 +220,14 @@ private Q_SLOTS:
         const QStringList before{u"if Keyword"_qs, u"IF Caseless"_qs};
         QCOMPARE(hostRuns.line(QStringLiteral("if when IF WHEN")), before);
         QCOMPARE(guestRuns.line(QStringLiteral("if when IF WHEN")), before);
+        QCOMPARE(guestRuns.line(QStringLiteral("!loop if when")), (QStringList{u"loop Mine"_qs, u"if Mine"_qs}));
 
         QVERIFY(host.setKeywordList(QStringLiteral("kw"), {u"when"_qs}));
         const QStringList after{u"when Keyword"_qs, u"WHEN Caseless"_qs};
         QCOMPARE(hostRuns.line(QStringLiteral("if when IF WHEN")), after);
         QCOMPARE(guestRuns.line(QStringLiteral("if when IF WHEN")), after);
+        QCOMPARE(guest.keywordList(QStringLiteral("mine")), (QStringList{u"loop"_qs, u"when"_qs}));
+        QCOMPARE(guestRuns.line(QStringLiteral("!loop if when")), (QStringList{u"loop Mine"_qs, u"when Mine"_qs}));
     }
 
     void keywordListOutlivesItsRepository()

@@ -4,6 +4,9 @@
 #include "rule_p.h"
 
 #include <QHash>
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Velloram;
@@ -126,6 +129,59 @@ private Q_SLOTS:
         QCOMPARE(unreadable.id, 0u);
     }
 
+    // A user's file that stops being XML, or is not UTF-8, says so once, with
+    // its line; what came before the fault is used as read.
+    void malformedFilesAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("contexts");
+
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<language name=\"Broken\" section=\"Other\" version=\"1\" marlversion=\"6.3\">\n"
+                                "<highlighting><contexts>\n"
+                                "<context name=\"One\" attribute=\"Normal Text\" lineEndContext=\"#stay\"/>\n";
+        const QByteArray tail = "<context name=\"Two\" attribute=\"Normal Text\" lineEndContext=\"#stay\"/>\n"
+                                "</contexts><itemDatas><itemData name=\"Normal Text\" defStyleNum=\"dsNormal\"/>\n";
+        const QByteArray end = "</itemDatas></highlighting></language>\n";
+        QTest::newRow("well-formed") << head + tail + end << true << QString() << 2;
+        QTest::newRow("unclosed") << head + tail << true << QStringLiteral("line 7 : Premature end of document.") << 2;
+        QTest::newRow("undefined entity") << head + tail + "&nbsp;\n" + end << true << QStringLiteral("line 7 : Entity 'nbsp' not declared.") << 2;
+        QTest::newRow("Latin-1 in a comment") << head + tail + "<!-- caf\xe9 -->\n" + end << false << QStringLiteral("line 7 : the file is not UTF-8") << 0;
+        QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        const QByteArray utf16 = toUtf16(QString::fromUtf8(head + tail + end));
+        QTest::newRow("UTF-16") << utf16 << false << QStringLiteral("line 1 : the file is not UTF-8") << 0;
+    }
+
+    void malformedFilesAreReported()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, listed);
+        QFETCH(QString, failure);
+        QFETCH(int, contexts);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("syntax")));
+        const QString path = dir.filePath(QStringLiteral("syntax/broken.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        LogCapture log;
+        Repository repository;
+        repository.addCustomSearchPath(dir.path());
+        const Definition definition = repository.definitionForName(QStringLiteral("Broken"));
+        if (listed)
+            QVERIFY(DefinitionData::get(definition)->load());
+        const QString message = QStringLiteral("Failed to read definition file \"%1\" at ").arg(path) + failure;
+        const QStringList logged = log.take();
+        QVERIFY2(logged == (failure.isEmpty() ? QStringList() : QStringList{message}), qPrintable(logged.join(u'|')));
+        QCOMPARE(definition.isValid(), listed);
+        if (listed)
+            QCOMPARE(int(DefinitionData::get(definition)->contexts.size()), contexts);
+    }
+
     void clearKeepsNamesAndRepositoryOnly()
     {
         auto repository = LoadingSupport::makeRepository();
@@ -217,7 +273,7 @@ private Q_SLOTS:
         DefinitionData *definition = data(repository->definitionForName(QStringLiteral("LoadContexts")));
         {
             LogCapture quiet;
-            QVERIFY(definition->load());
+            definition->resolveEverything();
         }
         const Context *c = definition->contextByName(context);
         QVERIFY(c);
@@ -307,7 +363,7 @@ private Q_SLOTS:
         DefinitionData *guest = data(guestDefinition);
 
         LogCapture log;
-        QVERIFY(host->load());
+        host->resolveEverything();
         QCOMPARE(log.take(), QStringList());
         QVERIFY(guest->isLoaded());
         QVERIFY(guest->id != 0 && guest->id != host->id);
@@ -348,7 +404,7 @@ private Q_SLOTS:
         auto repository = LoadingSupport::makeRepository();
         DefinitionData *definition = data(repository->definitionForName(QStringLiteral("LoadIncludes")));
         LogCapture log;
-        QVERIFY(definition->load());
+        definition->resolveEverything();
         QCOMPARE(log.take(), (QStringList{
             uR"(Unable to resolve self include rule for definition "Main" in "LoadIncludes")"_qs,
             uR"(Unable to resolve include rule for definition "Missing" in "LoadIncludes")"_qs,
@@ -411,7 +467,7 @@ private Q_SLOTS:
         DefinitionData *definition = data(repository->definitionForName(QStringLiteral("LoadIncludes")));
         {
             LogCapture quiet;
-            QVERIFY(definition->load());
+            definition->resolveEverything();
         }
         QTEST(definition->contextByName(context)->hasDynamicRule(), "dynamic");
     }

@@ -116,12 +116,16 @@ private Q_SLOTS:
         m_definition->keywordLists.insert(QStringLiteral("ikw"), insensitive);
         m_definition->keywordLists.insert(QStringLiteral("empty"), KeywordList());
 
+        // Resolved by hand: switching into them resolves nothing more.
         m_definition->contexts.reserve(2);
-        m_definition->contexts.emplace_back();
-        m_definition->contexts.back().m_name = QStringLiteral("Dynamic");
-        m_definition->contexts.back().m_hasDynamicRule = true;
-        m_definition->contexts.emplace_back();
-        m_definition->contexts.back().m_name = QStringLiteral("Plain");
+        for (const char *name : {"Dynamic", "Plain"}) {
+            Context &context = m_definition->contexts.emplace_back();
+            context.m_name = QString::fromLatin1(name);
+            context.m_definition = m_definition.get();
+            context.m_resolveState = Context::ResolveState::Resolved;
+            context.m_switchesReady = true;
+        }
+        m_definition->contexts.front().m_hasDynamicRule = true;
 
         qInstallMessageHandler(collectMessages);
     }

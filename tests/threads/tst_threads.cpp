@@ -122,6 +122,15 @@ private Q_SLOTS:
             m_samples.append({name, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))});
         }
         QVERIFY(m_samples.size() >= 8);
+
+        // Fences load their languages while the text is highlighted, so every
+        // thread reads and resolves definitions halfway through its work.
+        QStringList fences{QStringLiteral("# Fences")};
+        for (const char *language : {"cpp", "python", "js", "html", "php", "css", "bash", "yaml", "sql", "rust", "go", "xml", "json", "java"}) {
+            fences << QStringLiteral("```%1").arg(QLatin1String(language)) << QStringLiteral("x = <a href=\"y\">/* z */ 'q' # r</a>; $v")
+                   << QStringLiteral("```") << QString();
+        }
+        m_samples.append({QStringLiteral("fences.md"), fences});
     }
 
     void repositoryPerThread()

@@ -102,6 +102,18 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
     }
 
+    // Expressions that can backtrack without bound are told, yet pass.
+    void runawayRegExprWarns()
+    {
+        const Run run = validate({QStringLiteral("warnings/runaway-regexp.xml")});
+        const QString warning = QStringLiteral("warnings/runaway-regexp.xml:%1: warning: the regular expression \"%2\" nests unbounded "
+                                               "repeats over the same characters, which can backtrack without bound on lines that almost match");
+        QCOMPARE(run.errors.split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{warning.arg(7).arg(QStringLiteral("(a+)+$")), warning.arg(8).arg(QStringLiteral("(.*a){20}")),
+                              warning.arg(9).arg(QStringLiteral("x(?:\\s*\\w+)*;")), warning.arg(10).arg(QStringLiteral("~(?:[0-9]+|v)*!"))}));
+        QCOMPARE(run.exitCode, 0);
+    }
+
     void goodSetPasses()
     {
         const Run run = validate({QStringLiteral("good")});

@@ -3,6 +3,7 @@
 // definition directory.
 
 #include "contextdata_p.h"
+#include "patternsyntax_p.h"
 #include "definition.h"
 #include "repository.h"
 #include "theme.h"
@@ -26,6 +27,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -110,6 +112,131 @@ void report(const QString &path, int line, const QString &sentence)
 QString quoted(const QString &text)
 {
     return u'"' + text + u'"';
+}
+
+// Said, but not counted as an error: the file still works.
+void warn(const QString &path, int line, const QString &sentence)
+{
+    std::fprintf(stderr, "%s:%d: warning: %s\n", qPrintable(QDir::toNativeSeparators(path)), line, sentence.toUtf8().constData());
+}
+
+// Nested repeats that can share out the same text in many ways, such as
+// (a+)+ or (.*a){20}: on a line that almost matches, the engine tries every
+// way before it gives up. Found as an unbounded repeat, inside a repeat of
+// more than once, whose units may also be taken by what follows it there.
+namespace RunawayNesting
+{
+using Velloram::PatternNode;
+using Velloram::UnitSet;
+using Kind = PatternNode::Kind;
+
+bool nullable(const PatternNode &node)
+{
+    switch (node.kind) {
+    case Kind::Unit:
+        return false;
+    case Kind::Sequence:
+        return std::all_of(node.children.cbegin(), node.children.cend(), nullable);
+    case Kind::Alternation:
+        return std::any_of(node.children.cbegin(), node.children.cend(), nullable);
+    case Kind::Group:
+    case Kind::AtomicGroup:
+        return node.children.empty() || nullable(node.children.front());
+    case Kind::Repeat:
+        return node.min == 0 || nullable(node.children.front());
+    default:
+        return true;
+    }
+}
+
+// The units a match of node may begin with.
+void first(const PatternNode &node, UnitSet &set)
+{
+    switch (node.kind) {
+    case Kind::Unit:
+        set.add(node.units);
+        break;
+    case Kind::Sequence:
+        for (const PatternNode &child : node.children) {
+            first(child, set);
+            if (!nullable(child))
+                break;
+        }
+        break;
+    case Kind::Alternation:
+    case Kind::Group:
+    case Kind::AtomicGroup:
+    case Kind::Repeat:
+        for (const PatternNode &child : node.children)
+            first(child, set);
+        break;
+    default:
+        break;
+    }
+}
+
+// Beyond ASCII the sets only say "some": classes such as \s and \w would all meet there.
+bool overlap(const UnitSet &a, const UnitSet &b)
+{
+    return (a.ascii & b.ascii).any();
+}
+
+// Inside a repeated body: follow holds what may come right after node.
+bool ambiguous(const PatternNode &node, const UnitSet &follow)
+{
+    switch (node.kind) {
+    case Kind::Sequence:
+        for (size_t i = 0; i < node.children.size(); ++i) {
+            UnitSet after;
+            bool restNullable = true;
+            for (size_t j = i + 1; j < node.children.size() && restNullable; ++j) {
+                first(node.children[j], after);
+                restNullable = nullable(node.children[j]);
+            }
+            if (restNullable)
+                after.add(follow);
+            if (ambiguous(node.children[i], after))
+                return true;
+        }
+        return false;
+    case Kind::Alternation:
+    case Kind::Group:
+        return std::any_of(node.children.cbegin(), node.children.cend(), [&](const PatternNode &child) {
+            return ambiguous(child, follow);
+        });
+    case Kind::Repeat: {
+        if (node.greed == PatternNode::Greed::Possessive)
+            return false;
+        const PatternNode &body = node.children.front();
+        // Where an iteration may start, it may as well be what follows.
+        UnitSet starts;
+        first(body, starts);
+        if (node.max == std::numeric_limits<int>::max() && overlap(starts, follow))
+            return true;
+        UnitSet inner = follow;
+        if (node.max > 1)
+            first(body, inner);
+        return ambiguous(body, inner);
+    }
+    default:
+        // Atomic groups give nothing back; look-arounds and units hold no repeat of their own.
+        return false;
+    }
+}
+
+bool found(const PatternNode &node)
+{
+    if (node.kind == Kind::Repeat && node.max > 1 && node.greed != PatternNode::Greed::Possessive) {
+        const PatternNode &body = node.children.front();
+        UnitSet next;
+        first(body, next);
+        if (ambiguous(body, next))
+            return true;
+    }
+    if (node.kind == Kind::AtomicGroup)
+        return false;
+    return std::any_of(node.children.cbegin(), node.children.cend(), found);
+}
 }
 
 // Every element directly inside a <context> is a rule; their children are never read.
@@ -576,6 +703,13 @@ void Validator::checkFile(const DefinitionFile &file)
                 else if (!lookAhead && canMatchEmpty(expression))
                     report(file.path, rule.line,
                            QStringLiteral("the regular expression %1 can match the empty string, and such a match never counts").arg(quoted(pattern)));
+                else if (const auto tree = Velloram::parsePattern(pattern, options.testFlag(QRegularExpression::CaseInsensitiveOption),
+                                                                  options.testFlag(QRegularExpression::InvertedGreedinessOption));
+                         tree && RunawayNesting::found(*tree))
+                    warn(file.path, rule.line,
+                         QStringLiteral("the regular expression %1 nests unbounded repeats over the same characters, which can "
+                                        "backtrack without bound on lines that almost match")
+                             .arg(quoted(pattern)));
             }
         }
     }
@@ -755,6 +889,8 @@ void Validator::loadThroughEngine()
             if (!loaded.isValid() || loaded.filePath() != copies.value(file)) {
                 report(file->path, file->languageLine, QStringLiteral("the engine does not admit this definition"));
             } else {
+                // Everything resolved, so that every message of the file is told.
+                loaded.includedDefinitions();
                 loaded.formats();
                 loaded.keywordLists();
             }

@@ -12,7 +12,7 @@ namespace Example {
         DENIED
     }
 
-    [CCode (cname = "example_downloader")]
+    [CCode (cname = "example_downloader", instance_pos = 1.9)]
     public class Downloader : Object {
         public string base_url { get; construct; }
         public signal void finished (string path, uint64 size);

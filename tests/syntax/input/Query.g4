@@ -59,6 +59,10 @@ atom
     | IDENT {!isReserved($IDENT.text)}?
     ;
 
+limited[int max]
+    : INT {$INT.int <= $max}?
+    ;
+
 SELECT : 'select' ;
 FROM   : 'from' ;
 WHERE  : 'where' ;

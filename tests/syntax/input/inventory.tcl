@@ -11,6 +11,7 @@ namespace eval ::stock {
     variable rate 2.5e-1
     variable mode 0o644
     variable flags 0b1011
+    variable offset -12
 
     namespace export add remove report
 }

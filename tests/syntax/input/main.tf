@@ -58,6 +58,7 @@ locals {
   ports       = [for r in var.rules : r.port if r.public]
   by_port     = { for r in var.rules : tostring(r.port) => r }
   enabled     = var.instance_count > 0 && !false
+  upper_tags  = { for k, v in var.tags : k => upper(v) }
   literal     = "costs $${price} or 100%%, quote \" and tab\t"
 }
 

@@ -10,6 +10,7 @@ import org.example.reports.spi.Exporter;
  */
 @SuppressWarnings("module")
 @Deprecated(since = "3", forRemoval = false)
+@org.example.meta.Owner("Team \"Reports\"")
 open module org.example.reports {
     requires java.base;
     requires transitive java.sql;

@@ -33,6 +33,10 @@ local escapes = "tab\t nl\n quote\" bs\\ byte\65 hex\x41 utf\u{1F600} skip\z
     rest"
 local single = 'it\'s'
 
+--- Create a stock entry.
+--- @param name string the article's name
+--- @param count? integer how many are in stock, `0` when omitted
+--- @return Stock
 function Stock.new(name, count)
   local self = setmetatable({}, Stock)
   self.name = name
@@ -74,6 +78,8 @@ local function parse(lines)
   return items
 end
 
+----------------------------------------------------------------------
+--- @tparam table items the entries to sum
 local function total(items)
   local sum = 0
   local i = 1
