@@ -211,6 +211,34 @@
         <source>MIPS Assembler</source>
         <translation>MIPS-Assembler</translation>
     </message>
+    <message>
+        <source>Fortran (Fixed Format)</source>
+        <translation>Fortran (festes Format)</translation>
+    </message>
+    <message>
+        <source>Fortran (Free Format)</source>
+        <translation>Fortran (freies Format)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (ISO only)</source>
+        <translation>Modula-2 (nur ISO)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (PIM only)</source>
+        <translation>Modula-2 (nur PIM)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (R10 only)</source>
+        <translation>Modula-2 (nur R10)</translation>
+    </message>
+    <message>
+        <source>Java Module</source>
+        <translation>Java-Modul</translation>
+    </message>
+    <message>
+        <source>E Language</source>
+        <translation>Sprache E</translation>
+    </message>
 </context>
 <context>
     <name>Language Section</name>

@@ -211,6 +211,34 @@
         <source>MIPS Assembler</source>
         <translation>Assembleur MIPS</translation>
     </message>
+    <message>
+        <source>Fortran (Fixed Format)</source>
+        <translation>Fortran (format fixe)</translation>
+    </message>
+    <message>
+        <source>Fortran (Free Format)</source>
+        <translation>Fortran (format libre)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (ISO only)</source>
+        <translation>Modula-2 (ISO uniquement)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (PIM only)</source>
+        <translation>Modula-2 (PIM uniquement)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (R10 only)</source>
+        <translation>Modula-2 (R10 uniquement)</translation>
+    </message>
+    <message>
+        <source>Java Module</source>
+        <translation>Module Java</translation>
+    </message>
+    <message>
+        <source>E Language</source>
+        <translation>Langage E</translation>
+    </message>
 </context>
 <context>
     <name>Language Section</name>
