@@ -757,6 +757,13 @@ private Q_SLOTS:
                                  "text-decoration:none}"}));
         QVERIFY(lines.contains(".vr-keyword{color:#ff0000;background-color:transparent;font-weight:bold;font-style:normal;"
                                "text-decoration:none}"));
+        // One rule per text style, named in words: ControlFlow is control-flow.
+        int styles = 0;
+        for (const QByteArray &line : lines)
+            styles += line.startsWith(".vr-") && !line.startsWith(".vr-line-number") ? 1 : 0;
+        QCOMPARE(styles, 31);
+        QVERIFY(one.out.contains("\n.vr-control-flow{"));
+        QVERIFY(one.out.contains("\n.vr-special-char{"));
 
         const Result two = run(fixtureArguments({QStringLiteral("--print-css"), QStringLiteral("Cli Theme,Cli Theme")}));
         QCOMPARE(two.exitCode, 0);
