@@ -82,6 +82,30 @@ if(stray_symbols)
     message(FATAL_ERROR "libOrvane6Velloram exports symbols outside its public API:\n${stray_symbols}")
 endif()
 
+# The installed tool runs from this prefix without help: it finds the
+# library through its own RUNPATH.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${prefix}/bin/velloram --version
+    RESULT_VARIABLE status OUTPUT_VARIABLE version_output ERROR_VARIABLE version_error)
+if(NOT status EQUAL 0 OR NOT version_output MATCHES "^velloram ")
+    message(FATAL_ERROR "The installed velloram does not run (${status}): ${version_output}${version_error}")
+endif()
+
+# Every file the installed qmldir names is installed next to it.
+file(GLOB_RECURSE qmldir_files ${prefix}/qmldir)
+if(NOT qmldir_files)
+    message(FATAL_ERROR "No velloqml module was installed under ${prefix}")
+endif()
+foreach(qmldir IN LISTS qmldir_files)
+    get_filename_component(module_dir ${qmldir} DIRECTORY)
+    file(STRINGS ${qmldir} typeinfo REGEX "^typeinfo ")
+    foreach(line IN LISTS typeinfo)
+        string(REGEX REPLACE "^typeinfo " "" name "${line}")
+        if(NOT EXISTS ${module_dir}/${name})
+            message(FATAL_ERROR "${qmldir} names ${name}, which is not installed")
+        endif()
+    endforeach()
+endforeach()
+
 set(configure_args
     -S ${PROJECT_DIR} -B ${consumer_build} -G ${GENERATOR}
     -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
