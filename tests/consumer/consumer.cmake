@@ -27,14 +27,14 @@ if(NOT library)
     message(FATAL_ERROR "libOrvane6Velloram was not installed under ${prefix}")
 endif()
 
-# Only Qt and the C and C++ runtimes may be linked. The OpenGL libraries come
+# Only Qt, the zlib Qt Core links, and the C and C++ runtimes may be linked. The OpenGL libraries come
 # with Qt6::Gui's link interface; they stay listed in sanitizer builds, which
 # link without --as-needed.
 execute_process(COMMAND ${READELF} -d ${library} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "\\(NEEDED\\)[^[]*\\[[^]]*\\]" needed "${dynamic}")
 foreach(entry IN LISTS needed)
     string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" entry "${entry}")
-    if(NOT entry MATCHES "^(libQt6[A-Za-z]+|libc|libm|libstdc\\+\\+|libgcc_s|libasan|libubsan|libGLX|libOpenGL|ld-linux[-a-z0-9_]*)\\.so")
+    if(NOT entry MATCHES "^(libQt6[A-Za-z]+|libz|libc|libm|libstdc\\+\\+|libgcc_s|libasan|libubsan|libGLX|libOpenGL|ld-linux[-a-z0-9_]*)\\.so")
         list(APPEND unexpected_libraries ${entry})
     endif()
 endforeach()
