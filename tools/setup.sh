@@ -2,7 +2,7 @@
 # configures and builds one build directory. Source it; do not run it.
 
 VELLORAM_PACKAGES=(
-    build-essential cmake ninja-build zlib1g-dev
+    build-essential cmake ninja-build zlib1g-dev doxygen
     qt6-base-dev qt6-declarative-dev qt6-tools-dev qt6-l10n-tools
     qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtquick-window
     openssl
