@@ -111,6 +111,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
+    }
+
     void embeddedLanguagesLoadWhenReached_data()
     {
         QTest::addColumn<QString>("fileName");
