@@ -186,7 +186,7 @@ void RegExpr::prepare() const
 void RegExpr::updateNeedleScan() const
 {
     // A matcher with one position to try learns as fast that nothing matches.
-    m_scansNeedles = !m_analysis->facts.needles.empty() && !(m_asciiMatcher && m_asciiMatcher->triesOnePosition());
+    m_scansNeedles = !m_needlesUseless && !m_analysis->facts.needles.empty() && !(m_asciiMatcher && m_asciiMatcher->triesOnePosition());
 }
 
 RuleMatch RegExpr::matchAt(QStringView text, int offset, const QStringList &captures, CompiledPatternCache &cache) const
@@ -224,7 +224,7 @@ RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, Com
         prepare();
     // Most expressions find nothing on most lines; a scan for what every match
     // must contain is far cheaper than running the matcher to learn that.
-    if (m_scansNeedles && !needlesPresent(m_analysis->facts, text, offset))
+    if (m_scansNeedles && !scanNeedles(text, offset))
         return RuleMatch(offset, -1);
     if (m_asciiMatcher) {
         ++m_asciiSearches;
@@ -242,6 +242,24 @@ RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, Com
         }
     }
     return searchEngine(text, offset, offset);
+}
+
+bool RegExpr::scanNeedles(QStringView text, int offset) const
+{
+    // Where the needles are on almost every line the matcher runs anyway and
+    // the scan is pure overhead: the first Sample scans decide whether it stays.
+    constexpr int Sample = 256;
+    constexpr int FewRejections = Sample / 16;
+    if (!needlesPresent(m_analysis->facts, text, offset)) {
+        if (m_needleRejections < FewRejections)
+            ++m_needleRejections;
+        return false;
+    }
+    if (m_needleRejections < FewRejections && m_needleScans < Sample && ++m_needleScans == Sample) {
+        m_needlesUseless = true;
+        m_scansNeedles = false;
+    }
+    return true;
 }
 
 bool RegExpr::onlyMatchesAtOffset() const

@@ -34,6 +34,8 @@ private:
     const QRegularExpression &expressionFor(qsizetype searchedLength) const;
     bool onlyMatchesAtOffset() const;
     void updateNeedleScan() const;
+    // needlesPresent, counted: a scan that hardly ever rejects turns itself off.
+    bool scanNeedles(QStringView text, int offset) const;
     // The first match that switches resolves the target; true when the
     // groups must capture from then on.
     bool decideCaptures() const;
@@ -46,6 +48,8 @@ private:
     mutable bool m_undecided = false;
     // Whether a search starts with the scan for the needles.
     mutable bool m_scansNeedles = false;
+    // Set when the scan has been found to reject too few searches to pay for itself.
+    mutable bool m_needlesUseless = false;
     mutable bool m_matchesIndependentOfSearchStart = false;
     bool m_caseInsensitive : 1;
     bool m_minimal : 1;
@@ -55,6 +59,8 @@ private:
     mutable bool m_failsWhereNoFirst : 1 = false;
     mutable bool m_limitReported : 1 = false;
     mutable int m_asciiSearches = 0;
+    mutable int m_needleScans = 0;
+    mutable int m_needleRejections = 0;
     QString m_pattern;
     mutable std::unique_ptr<AsciiMatcher> m_asciiMatcher;
     mutable std::unique_ptr<Analysis> m_analysis;
