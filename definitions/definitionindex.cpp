@@ -56,7 +56,49 @@ struct IndexValue {
         return kind == Double ? DefinitionAttributes::truncateToInt(number) : 0;
     }
     QString toString() const { return kind == Text ? QString::fromUtf8(text) : QString(); }
-    QStringList toList() const { return kind == Text && !text.isEmpty() ? toString().split(u';', Qt::SkipEmptyParts) : QStringList(); }
+    // As toString().split(u';', Qt::SkipEmptyParts): ';' is never part of a
+    // longer UTF-8 sequence, so the bytes split the same way.
+    QStringList toList() const
+    {
+        QStringList list;
+        if (kind != Text || text.isEmpty())
+            return list;
+        list.reserve(text.count(';') + 1);
+        qsizetype start = 0;
+        while (start <= text.size()) {
+            qsizetype end = text.indexOf(';', start);
+            if (end < 0)
+                end = text.size();
+            if (end > start)
+                list.push_back(QString::fromUtf8(text.sliced(start, end - start)));
+            start = end + 1;
+        }
+        return list;
+    }
+};
+
+// Most entries name one of a few sections, authors and licenses: one string
+// for each, shared by all of them.
+class SharedTexts
+{
+public:
+    QString get(const IndexValue &value)
+    {
+        if (value.kind != IndexValue::Text)
+            return QString();
+        for (const auto &[bytes, text] : m_texts) {
+            if (bytes == value.text)
+                return text;
+        }
+        QString text = value.toString();
+        if (m_texts.size() < MaxTexts)
+            m_texts.emplace_back(value.text, text);
+        return text;
+    }
+
+private:
+    static constexpr size_t MaxTexts = 64;
+    std::vector<std::pair<QByteArrayView, QString>> m_texts;
 };
 
 enum IndexField { Name, Section, Version, Priority, Style, Author, License, Indenter, Hidden, AlternativeNames, Extensions, Mimetype, FieldCount };
@@ -233,13 +275,13 @@ private:
             }
         }
         data.name = fields[Name].toString();
-        data.section = fields[Section].toString();
+        data.section = m_shared.get(fields[Section]);
         data.version = fields[Version].toInt();
         data.priority = fields[Priority].toInt();
-        data.style = fields[Style].toString();
-        data.author = fields[Author].toString();
-        data.license = fields[License].toString();
-        data.indenter = fields[Indenter].toString();
+        data.style = m_shared.get(fields[Style]);
+        data.author = m_shared.get(fields[Author]);
+        data.license = m_shared.get(fields[License]);
+        data.indenter = m_shared.get(fields[Indenter]);
         data.hidden = fields[Hidden].kind == IndexValue::True;
         data.fileName = fileName;
         data.alternativeNames = fields[AlternativeNames].toList();
@@ -250,6 +292,7 @@ private:
 
     const char *m_position;
     const char *m_end;
+    SharedTexts m_shared;
 };
 }
 

@@ -69,13 +69,7 @@ void RepositoryPrivate::loadEverything()
     for (const QString &path : std::as_const(m_customSearchPaths))
         scanSyntaxDirectory(path + QStringLiteral("/syntax"));
 
-    m_sortedDefinitions = m_definitionsByName.values();
-    std::sort(m_sortedDefinitions.begin(), m_sortedDefinitions.end(), [](const Definition &left, const Definition &right) {
-        const int bySection = left.translatedSection().compare(right.translatedSection(), Qt::CaseInsensitive);
-        if (bySection != 0)
-            return bySection < 0;
-        return left.translatedName().compare(right.translatedName(), Qt::CaseInsensitive) < 0;
-    });
+    sortDefinitions();
 
     // Later definitions take shared keys, alternative names included.
     for (const Definition &definition : std::as_const(m_sortedDefinitions)) {
@@ -92,6 +86,50 @@ void RepositoryPrivate::loadEverything()
     scanThemeDirectory(QStringLiteral(":/vellodata/themes-addons"));
     for (const QString &path : std::as_const(m_customSearchPaths))
         scanThemeDirectory(path + QStringLiteral("/themes"));
+}
+
+void RepositoryPrivate::sortDefinitions()
+{
+    // By section, then by name, both without regard to case. The few sections
+    // are ranked first, so that each comparison of definitions compares two
+    // numbers and, within a section, two names; and handles are moved only
+    // once, not at every swap.
+    struct Key {
+        int section;
+        QString name;
+        const Definition *definition;
+    };
+    std::vector<Key> keys;
+    keys.reserve(m_definitionsByName.size());
+    QStringList sections;
+    for (const Definition &definition : std::as_const(m_definitionsByName)) {
+        keys.push_back({0, definition.translatedName(), &definition});
+        const QString section = definition.translatedSection();
+        if (!sections.contains(section))
+            sections.push_back(section);
+    }
+    std::sort(sections.begin(), sections.end(), [](const QString &left, const QString &right) {
+        return left.compare(right, Qt::CaseInsensitive) < 0;
+    });
+    // Sections equal but for case share a rank.
+    QHash<QString, int> rankOf;
+    int rank = 0;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (i > 0 && sections[i - 1].compare(sections[i], Qt::CaseInsensitive) != 0)
+            ++rank;
+        rankOf.insert(sections[i], rank);
+    }
+    for (Key &key : keys)
+        key.section = rankOf.value(key.definition->translatedSection());
+    std::sort(keys.begin(), keys.end(), [](const Key &left, const Key &right) {
+        if (left.section != right.section)
+            return left.section < right.section;
+        return left.name.compare(right.name, Qt::CaseInsensitive) < 0;
+    });
+    m_sortedDefinitions.clear();
+    m_sortedDefinitions.reserve(qsizetype(keys.size()));
+    for (const Key &key : keys)
+        m_sortedDefinitions.push_back(*key.definition);
 }
 
 void RepositoryPrivate::scanSyntaxDirectory(const QString &directory)

@@ -25,6 +25,7 @@ public:
     static RepositoryPrivate *get(const Repository *repository);
 
     void loadEverything();
+    void sortDefinitions();
     void scanSyntaxDirectory(const QString &directory);
     bool readSyntaxIndex(const QString &directory);
     void admitDefinition(const Definition &definition);
