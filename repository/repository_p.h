@@ -38,7 +38,7 @@ public:
     Repository *q = nullptr;
     QStringList m_customSearchPaths;
     QMap<QString, Definition> m_definitionsByName;
-    QMap<QString, Definition> m_definitionsByLowerName;
+    QHash<QString, Definition> m_definitionsByLowerName;
     QList<Definition> m_sortedDefinitions;
     QList<Theme> m_themeList;
     QHash<QPair<QString, QString>, int> m_foldingRegionIds;
