@@ -378,7 +378,31 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         d->m_skipTableInUse = true;
         ruleSkipTable.clear();
         KeywordSkips keywordSkips;
-        QStringList skipTableCaptures;
+        // The captures each dynamic rule's skip offset was found with: a
+        // change of captures voids that rule's entry only, so that nested
+        // blocks of differing captures do not search the line again and again.
+        QVarLengthArray<std::pair<const Rule *, QStringList>, 4> skipTableCaptures;
+        const auto capturesChanged = [&](const Rule *rule, const QStringList &current) {
+            for (auto &[dynamicRule, found] : skipTableCaptures) {
+                if (dynamicRule != rule)
+                    continue;
+                if (found == current)
+                    return false;
+                found = current;
+                return true;
+            }
+            // Nothing is stored for a rule before its first try with these captures.
+            if (skipTableCaptures.size() < 16) {
+                skipTableCaptures.append({rule, current});
+                return false;
+            }
+            // Many dynamic rules on one line: start the table over.
+            skipTableCaptures.clear();
+            ruleSkipTable.clear();
+            keywordSkips.clear();
+            skipTableCaptures.append({rule, current});
+            return false;
+        };
         WordAtOffset wordAtOffset;
         // What the matching rule captured, empty between passes: most rules are tried and fail.
         QStringList matchCaptures;
@@ -468,10 +492,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                             if (rule->searchesPast(text[offset]))
                                 continue;
                             // Skip offsets of dynamic rules hold only for the captures they were found with.
-                            if (rule->isDynamic() && skipTableCaptures != captures) {
-                                ruleSkipTable.clear();
-                                keywordSkips.clear();
-                            }
+                            if (rule->isDynamic() && capturesChanged(rule, captures))
+                                ruleSkipTable.entryFor(rule) = SkipTable::Entry{};
                             stored = &ruleSkipTable.entryFor(rule);
                             skipOffset = stored->offset;
                             if (skipOffset < 0 || skipOffset > offset)
@@ -482,11 +504,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                         RuleMatch match = stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd)
                                                                                                  : rule->matchAt(text, offset, captures, cache);
 
-                        if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
+                        if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset))
                             *stored = SkipTable::Entry{match.skipOffset, match.skipMatchEnd};
-                            if (rule->isDynamic())
-                                skipTableCaptures = captures;
-                        }
                         if (match.offset <= offset)
                             continue;
                         matchEnd = match.offset;
