@@ -378,30 +378,39 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         d->m_skipTableInUse = true;
         ruleSkipTable.clear();
         KeywordSkips keywordSkips;
-        // The captures each dynamic rule's skip offset was found with: a
-        // change of captures voids that rule's entry only, so that nested
-        // blocks of differing captures do not search the line again and again.
-        QVarLengthArray<std::pair<const Rule *, QStringList>, 4> skipTableCaptures;
-        const auto capturesChanged = [&](const Rule *rule, const QStringList &current) {
-            for (auto &[dynamicRule, found] : skipTableCaptures) {
-                if (dynamicRule != rule)
+        // Skip offsets of a dynamic rule hold only for the captures they were
+        // found with. Each rule keeps up to eight sets of captures with an
+        // entry of its own, so that a line through nested blocks of differing
+        // captures does not search the rule again at every change: the entry
+        // is filed under the rule's address plus the number of the set, which
+        // lies inside the rule and is no other rule's.
+        struct DynamicSkip {
+            const Rule *rule;
+            QStringList captures;
+        };
+        QVarLengthArray<DynamicSkip, 8> dynamicSkips;
+        const auto dynamicSkipKey = [&](const Rule *rule, const QStringList &current) {
+            const auto key = [rule](int set) {
+                return reinterpret_cast<const Rule *>(reinterpret_cast<const char *>(rule) + set);
+            };
+            int sets = 0;
+            for (const DynamicSkip &skip : std::as_const(dynamicSkips)) {
+                if (skip.rule != rule)
                     continue;
-                if (found == current)
-                    return false;
-                found = current;
-                return true;
+                if (skip.captures == current)
+                    return key(sets);
+                ++sets;
             }
-            // Nothing is stored for a rule before its first try with these captures.
-            if (skipTableCaptures.size() < 16) {
-                skipTableCaptures.append({rule, current});
-                return false;
+            if (sets < 8 && dynamicSkips.size() < 64) {
+                dynamicSkips.append({rule, current});
+                return key(sets);
             }
-            // Many dynamic rules on one line: start the table over.
-            skipTableCaptures.clear();
+            // Captures that keep changing: the table starts over.
+            dynamicSkips.clear();
             ruleSkipTable.clear();
             keywordSkips.clear();
-            skipTableCaptures.append({rule, current});
-            return false;
+            dynamicSkips.append({rule, current});
+            return key(0);
         };
         WordAtOffset wordAtOffset;
         // What the matching rule captured, empty between passes: most rules are tried and fail.
@@ -491,10 +500,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                             // (known only of expressions, never of dynamic ones).
                             if (rule->searchesPast(text[offset]))
                                 continue;
-                            // Skip offsets of dynamic rules hold only for the captures they were found with.
-                            if (rule->isDynamic() && capturesChanged(rule, captures))
-                                ruleSkipTable.entryFor(rule) = SkipTable::Entry{};
-                            stored = &ruleSkipTable.entryFor(rule);
+                            stored = &ruleSkipTable.entryFor(rule->isDynamic() ? dynamicSkipKey(rule, captures) : rule);
                             skipOffset = stored->offset;
                             if (skipOffset < 0 || skipOffset > offset)
                                 continue;
