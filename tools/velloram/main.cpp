@@ -524,7 +524,7 @@ void prepareHeap()
     // The top of the heap is handed out from its bottom up. What lies below
     // the first large page is set aside, never touched, so that what is
     // allocated from now on lies in large pages.
-    static void *volatile belowLargePages = nullptr;
+    [[maybe_unused]] static void *volatile belowLargePages = nullptr;
     const std::uintptr_t topStart = end - mallinfo2().keepcost;
     if (first > topStart + 64)
         belowLargePages = std::malloc(first - topStart - sizeof(std::size_t));
