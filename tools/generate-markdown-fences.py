@@ -11,7 +11,7 @@ or extensions change, then rebuild and review the Markdown reference:
 Entries already in the file stay as they are, with their info strings and
 the context they include (a few include a context other than the initial
 one on purpose). A new definition is named by its name, its alternative
-names and its plain extensions, each lowercased; an info string another
+names and its plain extensions of two characters or more, each lowercased; an info string another
 entry already answers to stays with that entry. Hidden definitions, which
 only other definitions include, get no entry.
 """
@@ -76,7 +76,7 @@ def definitions():
         candidates = [name.lower(), file_stem(name)]
         candidates += [n.strip().lower() for n in root.get("alternativeNames", "").split(";")]
         for extension in root.get("extensions", "").split(";"):
-            match = re.fullmatch(r"\*\.([A-Za-z0-9+#_-]+)", extension.strip())
+            match = re.fullmatch(r"\*\.([A-Za-z0-9+#_-]{2,})", extension.strip())
             if match:
                 candidates.append(match.group(1).lower())
         aliases = []

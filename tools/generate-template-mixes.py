@@ -103,12 +103,14 @@ MUSTACHE_CONTEXTS = """
       <context name="Mustache Comment" attribute="Mustache Comment" lineEndContext="#stay">
         <DetectSpaces/>
         <RegExpr String="~?\\}\\}" attribute="Mustache Comment" context="#pop"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
       <context name="Mustache Long Comment" attribute="Mustache Comment" lineEndContext="#stay">
         <DetectSpaces/>
         <RegExpr String="--~?\\}\\}" attribute="Mustache Comment" context="#pop" endRegion="mustache comment"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
@@ -207,12 +209,14 @@ DJANGO_CONTEXTS = """
       <context name="Django Comment" attribute="Django Comment" lineEndContext="#pop">
         <DetectSpaces/>
         <Detect2Chars char="#" char1="}" attribute="Django Comment" context="#pop"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
       <context name="Django Block Comment" attribute="Django Comment" lineEndContext="#stay">
         <DetectSpaces/>
         <RegExpr String="\\{%\\s*endcomment\\s*%\\}" attribute="Django Comment" context="#pop" endRegion="django comment"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
@@ -309,6 +313,7 @@ ERB_CONTEXTS = """
       <context name="ERB Comment" attribute="ERB Comment" lineEndContext="#stay">
         <DetectSpaces/>
         <RegExpr String="-?%&gt;" attribute="ERB Comment" context="#pop"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
@@ -377,6 +382,7 @@ JSP_CONTEXTS = """
       <context name="JSP Comment" attribute="JSP Comment" lineEndContext="#stay">
         <DetectSpaces/>
         <StringDetect String="--%&gt;" attribute="JSP Comment" context="#pop" endRegion="jsp comment"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
@@ -442,6 +448,7 @@ MAKO_CONTEXTS = """
       </context>
       <context name="Mako Verbatim" attribute="Mako Comment" lineEndContext="#stay">
         <RegExpr String="&lt;/%(?:doc|text)&gt;" attribute="Mako Tag" context="#pop" endRegion="mako tag"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
       </context>
 """
@@ -495,6 +502,7 @@ MASON_CONTEXTS = """
       <context name="Mason Doc" attribute="Mason Comment" lineEndContext="#stay">
         <StringDetect String="&lt;/%doc&gt;" attribute="Mason Tag" context="#pop" endRegion="mason block"/>
         <DetectSpaces/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
@@ -544,11 +552,13 @@ TT2_CONTEXTS = """
       </context>
       <context name="TT2 Line Comment" attribute="TT2 Comment" lineEndContext="#pop">
         <RegExpr String="[-+=~]?%\\]" lookAhead="1" context="#pop"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
       </context>
       <context name="TT2 Comment" attribute="TT2 Comment" lineEndContext="#stay">
         <DetectSpaces/>
         <RegExpr String="[-+=~]?%\\]" attribute="TT2 Comment" context="#pop"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
@@ -650,6 +660,7 @@ FTL_CONTEXTS = """
       <context name="FTL Comment" attribute="FTL Comment" lineEndContext="#stay">
         <DetectSpaces/>
         <StringDetect String="--&gt;" attribute="FTL Comment" context="#pop" endRegion="ftl comment"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
@@ -738,6 +749,7 @@ CFML_CONTEXTS = """
       <context name="CF Comment" attribute="CF Comment" lineEndContext="#stay">
         <DetectSpaces/>
         <StringDetect String="---&gt;" attribute="CF Comment" context="#pop" endRegion="cf comment"/>
+        <IncludeRules context="##SPDX-Comments"/>
         <IncludeRules context="##Alerts"/>
         <DetectIdentifier/>
       </context>
@@ -812,6 +824,12 @@ MIXES = [
         name="JavaScript React (JSX)/Twig", section="Scripts", extensions="*.jsx.twig",
         mimetype="text/x-jsx-twig", priority="1",
         renames={"JavaScript": "JavaScript/Twig"})),
+    ("php-html.xml", "html.xml", PHP, dict(
+        name="PHP (HTML)", section="Scripts", version="2",
+        extensions="*.php;*.php3;*.php4;*.php5;*.php7;*.php8;*.phtml;*.inc;*.phps",
+        mimetype="text/x-php;application/x-php;application/x-httpd-php;text/x-php-source",
+        alternativeNames="php;phtml",
+        renames={"CSS": "CSS/PHP", "JavaScript": "JavaScript/PHP"})),
     ("twig-html.xml", "html.xml", TWIG, dict(
         name="Twig (HTML)", section="Markup", extensions="*.twig;*.html.twig;*.htm.twig",
         mimetype="text/x-twig", alternativeNames="twig",
@@ -852,7 +870,7 @@ MIXES = [
         name="FTL", section="Markup", extensions="*.ftl;*.ftlh;*.ftlx",
         mimetype="text/x-freemarker;application/x-freemarker", alternativeNames="freemarker;ftl")),
     ("coldfusion.xml", "html.xml", CFML, dict(
-        name="ColdFusion", section="Markup", extensions="*.cfm;*.cfc;*.cfml;*.dbm",
+        name="ColdFusion", section="Markup", extensions="*.cfm;*.cfc;*.cfml",
         mimetype="text/x-coldfusion;application/x-coldfusion", alternativeNames="cfml;coldfusion;cfm")),
 ]
 

@@ -35,6 +35,210 @@
         <source>Plain Text</source>
         <translation>Reiner Text</translation>
     </message>
+    <message>
+        <source>Log File (simplified)</source>
+        <translation>Protokolldatei (vereinfacht)</translation>
+    </message>
+    <message>
+        <source>Git Ignore</source>
+        <translation>Git-Ignorierliste</translation>
+    </message>
+    <message>
+        <source>Git Rebase</source>
+        <translation>Git-Rebase-Liste</translation>
+    </message>
+    <message>
+        <source>Orvane Grammar</source>
+        <translation>Orvane-Grammatik</translation>
+    </message>
+    <message>
+        <source>SELinux Policy</source>
+        <translation>SELinux-Richtlinie</translation>
+    </message>
+    <message>
+        <source>SELinux CIL Policy</source>
+        <translation>SELinux-CIL-Richtlinie</translation>
+    </message>
+    <message>
+        <source>Literate Haskell</source>
+        <translation>Literate Haskell</translation>
+    </message>
+    <message>
+        <source>Literate Curry</source>
+        <translation>Literate Curry</translation>
+    </message>
+    <message>
+        <source>CSV (pipe)</source>
+        <translation>CSV (senkrechter Strich)</translation>
+    </message>
+    <message>
+        <source>CSV (semicolon)</source>
+        <translation>CSV (Semikolon)</translation>
+    </message>
+    <message>
+        <source>CSV (whitespace)</source>
+        <translation>CSV (Leerraum)</translation>
+    </message>
+    <message>
+        <source>Log File (advanced)</source>
+        <translation>Protokolldatei (erweitert)</translation>
+    </message>
+    <message>
+        <source>CUE Sheet</source>
+        <translation>CUE-Datei</translation>
+    </message>
+    <message>
+        <source>Debian Changelog</source>
+        <translation>Debian-Änderungsprotokoll</translation>
+    </message>
+    <message>
+        <source>Debian Control</source>
+        <translation>Debian-Steuerdatei</translation>
+    </message>
+    <message>
+        <source>GDB Backtrace</source>
+        <translation>GDB-Rückverfolgung</translation>
+    </message>
+    <message>
+        <source>GDB Init</source>
+        <translation>GDB-Startdatei</translation>
+    </message>
+    <message>
+        <source>GNU Linker Script</source>
+        <translation>GNU-Linkerskript</translation>
+    </message>
+    <message>
+        <source>Hunspell Affix File</source>
+        <translation>Hunspell-Affixdatei</translation>
+    </message>
+    <message>
+        <source>Hunspell Dictionary File</source>
+        <translation>Hunspell-Wörterbuchdatei</translation>
+    </message>
+    <message>
+        <source>Hunspell Thesaurus File</source>
+        <translation>Hunspell-Thesaurusdatei</translation>
+    </message>
+    <message>
+        <source>Hunspell Thesaurus Index File</source>
+        <translation>Hunspell-Thesaurus-Indexdatei</translation>
+    </message>
+    <message>
+        <source>Klipper Config</source>
+        <translation>Klipper-Konfiguration</translation>
+    </message>
+    <message>
+        <source>QDoc Configuration</source>
+        <translation>QDoc-Konfiguration</translation>
+    </message>
+    <message>
+        <source>SELinux File Contexts</source>
+        <translation>SELinux-Dateikontexte</translation>
+    </message>
+    <message>
+        <source>AppArmor Security Profile</source>
+        <translation>AppArmor-Sicherheitsprofil</translation>
+    </message>
+    <message>
+        <source>PostScript Printer Description</source>
+        <translation>PostScript-Druckerbeschreibung</translation>
+    </message>
+    <message>
+        <source>SubRip Subtitles</source>
+        <translation>SubRip-Untertitel</translation>
+    </message>
+    <message>
+        <source>Valgrind Suppression</source>
+        <translation>Valgrind-Unterdrückungen</translation>
+    </message>
+    <message>
+        <source>Varnish Configuration Language</source>
+        <translation>Varnish-Konfigurationssprache</translation>
+    </message>
+    <message>
+        <source>Varnish module spec file</source>
+        <translation>Varnish-Modulspezifikation</translation>
+    </message>
+    <message>
+        <source>Varnish Test Case language</source>
+        <translation>Varnish-Testfallsprache</translation>
+    </message>
+    <message>
+        <source>Wayland Trace</source>
+        <translation>Wayland-Protokollmitschnitt</translation>
+    </message>
+    <message>
+        <source>WINE Config</source>
+        <translation>WINE-Konfiguration</translation>
+    </message>
+    <message>
+        <source>x.org Configuration</source>
+        <translation>X.Org-Konfiguration</translation>
+    </message>
+    <message>
+        <source>mergetag text</source>
+        <translation>Mergetag-Text</translation>
+    </message>
+    <message>
+        <source>Cucumber Gherkin feature</source>
+        <translation>Cucumber-Gherkin-Feature</translation>
+    </message>
+    <message>
+        <source>XML (Debug)</source>
+        <translation>XML (Fehlersuche)</translation>
+    </message>
+    <message>
+        <source>R documentation</source>
+        <translation>R-Dokumentation</translation>
+    </message>
+    <message>
+        <source>Django HTML Template</source>
+        <translation>Django-HTML-Vorlage</translation>
+    </message>
+    <message>
+        <source>Wesnoth Markup Language</source>
+        <translation>Wesnoth-Auszeichnungssprache</translation>
+    </message>
+    <message>
+        <source>GNU Assembler</source>
+        <translation>GNU-Assembler</translation>
+    </message>
+    <message>
+        <source>AVR Assembler</source>
+        <translation>AVR-Assembler</translation>
+    </message>
+    <message>
+        <source>MIPS Assembler</source>
+        <translation>MIPS-Assembler</translation>
+    </message>
+    <message>
+        <source>Fortran (Fixed Format)</source>
+        <translation>Fortran (festes Format)</translation>
+    </message>
+    <message>
+        <source>Fortran (Free Format)</source>
+        <translation>Fortran (freies Format)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (ISO only)</source>
+        <translation>Modula-2 (nur ISO)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (PIM only)</source>
+        <translation>Modula-2 (nur PIM)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (R10 only)</source>
+        <translation>Modula-2 (nur R10)</translation>
+    </message>
+    <message>
+        <source>Java Module</source>
+        <translation>Java-Modul</translation>
+    </message>
+    <message>
+        <source>E Language</source>
+        <translation>Sprache E</translation>
+    </message>
 </context>
 <context>
     <name>Language Section</name>

@@ -35,6 +35,210 @@
         <source>Plain Text</source>
         <translation>Texte brut</translation>
     </message>
+    <message>
+        <source>Log File (simplified)</source>
+        <translation>Fichier journal (simplifié)</translation>
+    </message>
+    <message>
+        <source>Git Ignore</source>
+        <translation>Liste d'exclusion Git</translation>
+    </message>
+    <message>
+        <source>Git Rebase</source>
+        <translation>Liste de rebasage Git</translation>
+    </message>
+    <message>
+        <source>Orvane Grammar</source>
+        <translation>Grammaire Orvane</translation>
+    </message>
+    <message>
+        <source>SELinux Policy</source>
+        <translation>Politique SELinux</translation>
+    </message>
+    <message>
+        <source>SELinux CIL Policy</source>
+        <translation>Politique SELinux CIL</translation>
+    </message>
+    <message>
+        <source>Literate Haskell</source>
+        <translation>Haskell lettré</translation>
+    </message>
+    <message>
+        <source>Literate Curry</source>
+        <translation>Curry lettré</translation>
+    </message>
+    <message>
+        <source>CSV (pipe)</source>
+        <translation>CSV (barre verticale)</translation>
+    </message>
+    <message>
+        <source>CSV (semicolon)</source>
+        <translation>CSV (point-virgule)</translation>
+    </message>
+    <message>
+        <source>CSV (whitespace)</source>
+        <translation>CSV (espaces)</translation>
+    </message>
+    <message>
+        <source>Log File (advanced)</source>
+        <translation>Fichier journal (avancé)</translation>
+    </message>
+    <message>
+        <source>CUE Sheet</source>
+        <translation>Fichier CUE</translation>
+    </message>
+    <message>
+        <source>Debian Changelog</source>
+        <translation>Journal des modifications Debian</translation>
+    </message>
+    <message>
+        <source>Debian Control</source>
+        <translation>Fichier de contrôle Debian</translation>
+    </message>
+    <message>
+        <source>GDB Backtrace</source>
+        <translation>Trace d'appels GDB</translation>
+    </message>
+    <message>
+        <source>GDB Init</source>
+        <translation>Fichier d'initialisation GDB</translation>
+    </message>
+    <message>
+        <source>GNU Linker Script</source>
+        <translation>Script de l'éditeur de liens GNU</translation>
+    </message>
+    <message>
+        <source>Hunspell Affix File</source>
+        <translation>Fichier d'affixes Hunspell</translation>
+    </message>
+    <message>
+        <source>Hunspell Dictionary File</source>
+        <translation>Fichier de dictionnaire Hunspell</translation>
+    </message>
+    <message>
+        <source>Hunspell Thesaurus File</source>
+        <translation>Fichier de thésaurus Hunspell</translation>
+    </message>
+    <message>
+        <source>Hunspell Thesaurus Index File</source>
+        <translation>Fichier d'index de thésaurus Hunspell</translation>
+    </message>
+    <message>
+        <source>Klipper Config</source>
+        <translation>Configuration Klipper</translation>
+    </message>
+    <message>
+        <source>QDoc Configuration</source>
+        <translation>Configuration QDoc</translation>
+    </message>
+    <message>
+        <source>SELinux File Contexts</source>
+        <translation>Contextes de fichiers SELinux</translation>
+    </message>
+    <message>
+        <source>AppArmor Security Profile</source>
+        <translation>Profil de sécurité AppArmor</translation>
+    </message>
+    <message>
+        <source>PostScript Printer Description</source>
+        <translation>Description d'imprimante PostScript</translation>
+    </message>
+    <message>
+        <source>SubRip Subtitles</source>
+        <translation>Sous-titres SubRip</translation>
+    </message>
+    <message>
+        <source>Valgrind Suppression</source>
+        <translation>Suppressions Valgrind</translation>
+    </message>
+    <message>
+        <source>Varnish Configuration Language</source>
+        <translation>Langage de configuration Varnish</translation>
+    </message>
+    <message>
+        <source>Varnish module spec file</source>
+        <translation>Fichier de spécification de module Varnish</translation>
+    </message>
+    <message>
+        <source>Varnish Test Case language</source>
+        <translation>Langage de cas de test Varnish</translation>
+    </message>
+    <message>
+        <source>Wayland Trace</source>
+        <translation>Trace Wayland</translation>
+    </message>
+    <message>
+        <source>WINE Config</source>
+        <translation>Configuration WINE</translation>
+    </message>
+    <message>
+        <source>x.org Configuration</source>
+        <translation>Configuration X.Org</translation>
+    </message>
+    <message>
+        <source>mergetag text</source>
+        <translation>Texte de mergetag</translation>
+    </message>
+    <message>
+        <source>Cucumber Gherkin feature</source>
+        <translation>Fonctionnalité Cucumber Gherkin</translation>
+    </message>
+    <message>
+        <source>XML (Debug)</source>
+        <translation>XML (débogage)</translation>
+    </message>
+    <message>
+        <source>R documentation</source>
+        <translation>Documentation R</translation>
+    </message>
+    <message>
+        <source>Django HTML Template</source>
+        <translation>Modèle HTML Django</translation>
+    </message>
+    <message>
+        <source>Wesnoth Markup Language</source>
+        <translation>Langage de balisage Wesnoth</translation>
+    </message>
+    <message>
+        <source>GNU Assembler</source>
+        <translation>Assembleur GNU</translation>
+    </message>
+    <message>
+        <source>AVR Assembler</source>
+        <translation>Assembleur AVR</translation>
+    </message>
+    <message>
+        <source>MIPS Assembler</source>
+        <translation>Assembleur MIPS</translation>
+    </message>
+    <message>
+        <source>Fortran (Fixed Format)</source>
+        <translation>Fortran (format fixe)</translation>
+    </message>
+    <message>
+        <source>Fortran (Free Format)</source>
+        <translation>Fortran (format libre)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (ISO only)</source>
+        <translation>Modula-2 (ISO uniquement)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (PIM only)</source>
+        <translation>Modula-2 (PIM uniquement)</translation>
+    </message>
+    <message>
+        <source>Modula-2 (R10 only)</source>
+        <translation>Modula-2 (R10 uniquement)</translation>
+    </message>
+    <message>
+        <source>Java Module</source>
+        <translation>Module Java</translation>
+    </message>
+    <message>
+        <source>E Language</source>
+        <translation>Langage E</translation>
+    </message>
 </context>
 <context>
     <name>Language Section</name>

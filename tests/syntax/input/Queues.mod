@@ -20,6 +20,7 @@ CONST
 
 TYPE
   Index = [0 .. Capacity - 1];
+  Name = ARRAY [0..31] OF CHAR;
   Queue = POINTER TO QueueRec;
   QueueRec = RECORD
     items: ARRAY Index OF CARDINAL;

@@ -41,6 +41,7 @@ end
 set host = `hostname -s`
 set today = "`date +%Y-%m-%d`"
 set ext = $0:e
+echo issue#42 done  # trailing comment
 set base = ${prefix}:t
 
 switch ( $host )

@@ -15,6 +15,8 @@ set /a MASK=0x1F ^& 017
 set /a "COUNT+=1, LIMIT=JOBS<<1"
 set LOG=%TEMP%\build-%DATE:~-4%%DATE:~3,2%.log
 set NAME=%~n0
+@if "%VERBOSE%"=="" @echo off
+@SET PATHEXT=%PATHEXT:;.JS;=;%
 
 title Building %TARGET% (%CONFIG%)
 echo Building %TARGET% in "%BUILD_DIR%" with %JOBS% jobs

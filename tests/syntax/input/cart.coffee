@@ -8,6 +8,8 @@ FIXME: discounts are applied twice when stacked.
 ###
 
 {readFile} = require 'fs'
+
+#### Imports and constants
 import {format} from './money'
 
 TAX_RATE = 0.19

@@ -55,6 +55,7 @@ contains
     character(len=*), parameter :: fmt = '(a, i0, a, es12.4)'
 
     g%n = 101
+    if (1.eq.g%n) stop
     allocate(g%u(g%n), source=0.0_dp)
     g%u(g%n/2) = 1.0_dp
     outer: do k = 1, steps
@@ -73,6 +74,8 @@ contains
     case default
       print *, 'done with ', steps, &
                ' steps'
+      print *, 'a message long enough to be &
+               &broken over two lines'
     end select
     deallocate(g%u)
     done = .true. .or. k /= 0

@@ -35,6 +35,14 @@ type
   end;
 
   TNotify = procedure(Sender: TObject) of object;
+  EStock = class(Exception);
+
+  TShape = record
+    X, Y: Integer;
+    case Kind: Byte of
+      0: (Radius: Double);
+      1: (W, H: Double);
+  end;
 
 {$region 'Implementation'}
 constructor TStock.Create;

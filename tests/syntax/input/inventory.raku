@@ -3,7 +3,7 @@
 # Inventory report.  TODO: read the thresholds from a config file.
 
 use v6.d;
-unit module Inventory;
+unit module Inventory:ver<1.2.0>:auth<zef:example>;
 
 =begin pod
 =head1 NAME
@@ -65,6 +65,7 @@ if $VERSION ~~ /^ \d+ '.' \d+ / {
 }
 
 my $pattern = rx/ <[a..z]>+ /;
+grammar Quoted { token TOP { \" <-["]>* \" } }
 (my $copy = 'a-b-c') ~~ s/'-'/_/;
 my $quoted = q{single {braces} here};
 my $interp = qq[total: {%stock.elems} items];

@@ -101,4 +101,5 @@ grid .main -sticky nsew
 pack .main.title .main.list .main.refresh -side top -fill x
 bind . <Control-q> { exit 0 }
 after 1000 [list ::stock::report]
+uplevel #0 [list set quote a"b]
 vwait forever

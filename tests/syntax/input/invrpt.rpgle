@@ -64,6 +64,10 @@
          reportLine('Division failed');
        endmon;
 
+       exec sql select count(*) into :count from INVMAST where ONHAND = 0;
+       exec sql
+         update INVMAST set PRICE = PRICE * 1.1
+          where DESCR like 'BOLT%';
        exsr closeDown;
        *inlr = *on;
        return;

@@ -39,6 +39,11 @@
                PERFORM READ-NEXT
            END-PERFORM
            CLOSE EMPLOYEE-FILE
+           EXEC SQL
+               SELECT COUNT(*) INTO :WS-COUNT
+                 FROM EMPLOYEES
+                WHERE SALARY > 100000 AND NAME <> 'X'
+           END-EXEC
            PERFORM SHOW-TOTALS
            GOBACK.
       * TODO: write the totals to a report file
@@ -75,5 +80,6 @@ IDENTIFICATION DIVISION.
 PROGRAM-ID. FREE-PART.
 PROCEDURE DIVISION.
     DISPLAY "free form" *> trailing comment
+    EXEC SQL UPDATE EMPLOYEES SET SALARY = SALARY * 1.05 END-EXEC
     STOP RUN.
 END PROGRAM FREE-PART.

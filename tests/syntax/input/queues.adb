@@ -95,5 +95,6 @@ begin
    end case;
    Put_Line (Name & Integer'Image (Limit) & Boolean'Image (True));
    Put_Line (Natural'Image (Mask) & Float'Image (Rate));
+   Put_Line ((if Limit > 0 then "some" else "none"));
    Consumer.Stop;
 end Queues;

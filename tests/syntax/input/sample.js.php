@@ -162,3 +162,4 @@ setTimeout(() => {
 <?php if ($debug): ?>
 console.debug('assets ready', API_BASE);
 <?php endif; ?>
+const badge = <span className="badge" title={label}>{label} &amp; <Count value='<?= $count ?>' /></span>;

@@ -23,6 +23,7 @@ c     Fill the matrix; TODO check the boundary rows
    10 CONTINUE
       D(1) = 1.0D0
       D(N) = 1.0D0
+      IF (1.EQ.N) STOP
       CONV = .FALSE.
       ITER = 0
    20 IF (ITER .GE. MAXIT .OR. CONV) GO TO 40
