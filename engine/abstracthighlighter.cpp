@@ -1,3 +1,24 @@
+// The line loop: highlightLine() runs a definition over one line.
+//
+// The state of the previous line is a stack of contexts (each with what its
+// dynamic rules captured). The loop starts from a copy of it, or from the
+// definition's initial context at the document start, and walks the line
+// offset by offset. At each offset the top context names the rules that can
+// match the character there (its dispatch buckets, built once per context),
+// and they are tried in definition order; the first that matches decides the
+// pass. A match reports its format, applies its context switch (pushes, pops,
+// captures) and its folding markers, and moves the offset past what it
+// consumed; a look-ahead match only switches. With no match the context's
+// fall-through switch applies, or the character takes the context's own
+// format. Adjacent characters of one format are reported as one run. At the
+// line end the line-end switches run and the stack becomes the next line's
+// state, made canonical so that equal states share one object.
+//
+// Everything the loop reads was resolved when the definition loaded; per
+// position it only looks up tables. Rules that failed at an offset and cannot
+// match before some later one are remembered in the skip table for the rest
+// of the line, and bounds on passes at one offset and on switches stop
+// definitions that would never make progress.
 #include "abstracthighlighter.h"
 #include "abstracthighlighter_p.h"
 #include "characterrules_p.h"
