@@ -3,7 +3,7 @@
 #include "contextresolver_p.h"
 #include "repository.h"
 #include "repository_p.h"
-#include "resourceprefix_p.h"
+#include "compressedresource_p.h"
 #include "statedata_p.h"
 #include "xmlreader_p.h"
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
@@ -183,10 +184,8 @@ private:
     template<typename Number, typename Bits>
     static double numberFromBits(quint64 bits)
     {
-        const Bits raw = Bits(bits);
-        Number number;
-        std::memcpy(&number, &raw, sizeof raw);
-        return double(number);
+        static_assert(sizeof(Number) == sizeof(Bits));
+        return double(std::bit_cast<Number>(Bits(bits)));
     }
 
     static bool readSimple(int info, quint64 bits, IndexValue &value)

@@ -812,14 +812,16 @@ private:
 
     int add(Op op)
     {
+        Instruction instruction{};
+        instruction.op = op;
         if (m_program.size() >= MaxProgramSize) {
             m_failed = true;
             // Keep writing into a scratch slot so that indexes stay valid.
             m_program.resize(MaxProgramSize);
-            m_program.back() = Instruction{op};
+            m_program.back() = instruction;
             return int(MaxProgramSize) - 1;
         }
-        m_program.push_back(Instruction{op});
+        m_program.push_back(instruction);
         return here() - 1;
     }
 

@@ -59,24 +59,26 @@ QString boundedPattern(const QString &pattern, int tier)
     return bounded;
 }
 
-RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset, int from, bool &exceeded)
+RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset, int from, bool &exceeded, bool anchored)
 {
     // Matching an invalid expression would only print a warning per attempt.
     if (!regexp.isValid())
         return RuleMatch(offset, -1);
 
+    QRegularExpression::MatchOptions options = QRegularExpression::DontCheckSubjectStringMatchOption;
+    if (anchored)
+        options |= QRegularExpression::AnchorAtOffsetMatchOption;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    const QRegularExpressionMatch match =
-        regexp.matchView(text, from, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
+    const QRegularExpressionMatch match = regexp.matchView(text, from, QRegularExpression::NormalMatch, options);
 #else
-    const QRegularExpressionMatch match =
-        regexp.match(text, from, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
+    const QRegularExpressionMatch match = regexp.match(text, from, QRegularExpression::NormalMatch, options);
 #endif
     if (!match.hasMatch()) {
         // Of a valid expression, only an error of the engine leaves the match invalid.
         if (!match.isValid())
             exceeded = true;
-        return RuleMatch(offset, -1);
+        // Nothing is known of the offsets after an anchored attempt.
+        return anchored ? RuleMatch(offset) : RuleMatch(offset, -1);
     }
 
     const qsizetype start = match.capturedStart();
@@ -242,6 +244,16 @@ RuleMatch RegExpr::search(QStringView text, int offset, const QStringList &, Com
     return searchEngine(text, offset, offset);
 }
 
+bool RegExpr::onlyMatchesAtOffset() const
+{
+    // A rule placed at a column or before the first non-space is tried at few
+    // offsets, and counts only where it is tried: a search of the rest of the
+    // line for it, position by position, is work thrown away, and with an
+    // expression that reads ahead from each position it grows with the
+    // square of the line.
+    return m_column >= 0 || m_firstNonSpace;
+}
+
 const QRegularExpression &RegExpr::expressionFor(qsizetype searchedLength) const
 {
     Analysis &a = *m_analysis;
@@ -257,7 +269,11 @@ const QRegularExpression &RegExpr::expressionFor(qsizetype searchedLength) const
 RuleMatch RegExpr::searchEngine(QStringView text, int offset, int from) const
 {
     bool exceeded = false;
-    RuleMatch match = searchPattern(expressionFor(text.size() - from), text, offset, from, exceeded);
+    const bool anchored = onlyMatchesAtOffset();
+    // The matcher found nothing before from: nor can an attempt at the offset.
+    if (anchored && from > offset)
+        return RuleMatch(offset, from);
+    RuleMatch match = searchPattern(expressionFor(text.size() - from), text, offset, from, exceeded, anchored);
     if (exceeded && !m_limitReported) {
         m_limitReported = true;
         qCWarning(Log) << "Rule: Regular expression exceeds its work limit, taken as no match:" << m_pattern;
@@ -347,7 +363,7 @@ RuleMatch DynamicRegExpr::matchAt(QStringView text, int offset, const QStringLis
         bool exceeded = false;
         const int from = m_lastMatcher ? start : offset;
         const int tier = limitTier(text.size() - from);
-        match = searchPattern(tier == 0 ? regexp : cache.compilePattern(m_lastPattern, m_options, tier), text, offset, from, exceeded);
+        match = searchPattern(tier == 0 ? regexp : cache.compilePattern(m_lastPattern, m_options, tier), text, offset, from, exceeded, false);
         if (exceeded && !m_limitReported) {
             m_limitReported = true;
             qCWarning(Log) << "Rule: Regular expression exceeds its work limit, taken as no match:" << m_pattern;

@@ -32,6 +32,7 @@ private:
     void noteUndecided(bool atOffset) const;
     RuleMatch searchEngine(QStringView text, int offset, int from) const;
     const QRegularExpression &expressionFor(qsizetype searchedLength) const;
+    bool onlyMatchesAtOffset() const;
     void updateNeedleScan() const;
     // The first match that switches resolves the target; true when the
     // groups must capture from then on.
@@ -88,7 +89,8 @@ private:
 // The match at offset, or the skip offset from a search of the line from
 // from on (from >= offset; no match starts between the two). A search that
 // runs out of its work limit finds nothing and sets exceeded.
-RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset, int from, bool &exceeded);
+// An anchored search tries from alone, and reports nothing of later offsets.
+RuleMatch searchPattern(const QRegularExpression &regexp, QStringView text, int offset, int from, bool &exceeded, bool anchored);
 
 // The pattern as the engine compiles it: with the work limit per start
 // position of the given tier, which keeps a backtracking expression from

@@ -15,6 +15,7 @@ if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELLORAM_FUZZ=ON \
         -DVELLORAM_BUILD_TESTS=OFF -DVELLORAM_BUILD_BENCH=OFF -DVELLORAM_BUILD_EXAMPLES=OFF
 fi
+cmake -S . -B "$build_dir" -DVELLORAM_WERROR="${VELLORAM_WERROR:-OFF}" >/dev/null
 targets=(fuzz_definition fuzz_theme fuzz_index fuzz_highlight fuzz_wildcard)
 cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
 

@@ -97,10 +97,10 @@ double ciede2000Squared(double L1, double a1, double b1, double L2, double a2, d
     constexpr double epsilon = 1e-15;
     constexpr double pow25To7 = 6103515625.0;
     constexpr double pi = 3.14159265358979323846;
-    auto radians = [pi](double degrees) {
+    auto radians = [](double degrees) {
         return degrees * pi / 180.0;
     };
-    auto degrees = [pi](double rad) {
+    auto degrees = [](double rad) {
         return rad * 180.0 / pi;
     };
 

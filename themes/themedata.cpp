@@ -1,7 +1,7 @@
 #include "themedata_p.h"
 
 #include "logging_p.h"
-#include "resourceprefix_p.h"
+#include "compressedresource_p.h"
 
 #include <QColor>
 #include <QFile>

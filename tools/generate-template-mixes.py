@@ -824,6 +824,12 @@ MIXES = [
         name="JavaScript React (JSX)/Twig", section="Scripts", extensions="*.jsx.twig",
         mimetype="text/x-jsx-twig", priority="1",
         renames={"JavaScript": "JavaScript/Twig"})),
+    ("php-html.xml", "html.xml", PHP, dict(
+        name="PHP (HTML)", section="Scripts", version="2",
+        extensions="*.php;*.php3;*.php4;*.php5;*.php7;*.php8;*.phtml;*.inc;*.phps",
+        mimetype="text/x-php;application/x-php;application/x-httpd-php;text/x-php-source",
+        alternativeNames="php;phtml",
+        renames={"CSS": "CSS/PHP", "JavaScript": "JavaScript/PHP"})),
     ("twig-html.xml", "html.xml", TWIG, dict(
         name="Twig (HTML)", section="Markup", extensions="*.twig;*.html.twig;*.htm.twig",
         mimetype="text/x-twig", alternativeNames="twig",

@@ -2,7 +2,7 @@
 # configures and builds one build directory. Source it; do not run it.
 
 VELLORAM_PACKAGES=(
-    build-essential cmake ninja-build
+    build-essential cmake ninja-build zlib1g-dev doxygen
     qt6-base-dev qt6-declarative-dev qt6-tools-dev qt6-l10n-tools
     qml6-module-qtquick qml6-module-qtqml-workerscript qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtquick-window
     openssl
@@ -38,12 +38,14 @@ velloram_ensure_packages() {
 }
 
 # velloram_build DIR [CMAKE_ARGS...]: configures DIR (Ninja for a new one,
-# RelWithDebInfo) and builds it; both steps are incremental.
+# RelWithDebInfo) and builds it; both steps are incremental. Warnings are
+# errors when VELLORAM_WERROR=ON is in the environment, as in .ci/run.
 velloram_build() {
     local dir=$1
     shift
     local generator=()
     [[ -f "$dir/CMakeCache.txt" ]] || generator=(-G Ninja)
-    cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVELLORAM_WERROR="${VELLORAM_WERROR:-OFF}" "$@"
     cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -366,6 +366,10 @@ private Q_SLOTS:
             << list({"-t", "Cli Theme", "--color=always", "-f", "ansi", "input/binary.bin", "input/sample.clip"})
             << QByteArray("velloram: 'input/binary.bin' is a binary file, not shown (--binary show prints it)\n")
             << keyword + " x\n" << 0;
+        QTest::newRow("no blank line before the first header shown")
+            << list({"-t", "Cli Theme", "--header", "--color=always", "input/binary.bin", "input/notes.txt"})
+            << QByteArray("velloram: 'input/binary.bin' is a binary file, not shown (--binary show prints it)\n")
+            << QByteArray("\x1b[1m==> input/notes.txt <==\x1b[0m\nif x\n") << 0;
         QTest::newRow("several pages without a directory")
             << list({"-f", "html", "input/sample.clip", "input/notes.txt"})
             << "velloram: -f html with several files needs -o DIRECTORY, which gets one page per file\n" + usage << QByteArray()
@@ -650,6 +654,48 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 0);
     }
 
+    // less shows colours only with -R: it is added where nothing else gives it.
+    void lessGetsRawControlCharacters_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QByteArray>("arguments");
+        QTest::newRow("bare") << QString() << QStringList() << QByteArray("-RFX");
+        QTest::newRow("other options") << QStringLiteral(" -S") << QStringList() << QByteArray("-S -R");
+        QTest::newRow("-R among them") << QStringLiteral(" -SR") << QStringList() << QByteArray("-SR");
+        QTest::newRow("-R in $LESS") << QStringLiteral(" -S") << QStringList{QStringLiteral("LESS=-iR")} << QByteArray("-S");
+    }
+
+    void lessGetsRawControlCharacters()
+    {
+        QFETCH(QString, options);
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, arguments);
+        QTemporaryDir dir;
+        const QString less = dir.filePath(QStringLiteral("less"));
+        QFile script(less);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$*\"\ncat >/dev/null\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        const Result result = run({QStringLiteral("--paging=always"), QStringLiteral("input/notes.txt")}, {},
+                                  environment + QStringList{QStringLiteral("VELLORAM_PAGER=") + less + options});
+        QCOMPARE(result.out, arguments + '\n');
+        QCOMPARE(result.exitCode, 0);
+    }
+
+    // Uncoloured on a terminal, a binary file is still kept off the screen.
+    void binaryOnTerminal()
+    {
+        const Result result = runOnTerminal({QStringLiteral("--color=never"), QStringLiteral("input/binary.bin")});
+        QCOMPARE(result.err, QByteArray("velloram: 'input/binary.bin' is a binary file, not shown (--binary show prints it)\n"));
+        QCOMPARE(result.out, QByteArray());
+        QCOMPARE(result.exitCode, 0);
+        const Result shown = runOnTerminal({QStringLiteral("--color=never"), QStringLiteral("--binary=show"),
+                                            QStringLiteral("input/binary.bin")});
+        QCOMPARE(shown.out, QByteArray("ab^@c^[[31m\n"));
+    }
+
     // A reader of the pager's input that quits long before the end.
     void pagerQuitsEarly()
     {
@@ -711,6 +757,13 @@ private Q_SLOTS:
                                  "text-decoration:none}"}));
         QVERIFY(lines.contains(".vr-keyword{color:#ff0000;background-color:transparent;font-weight:bold;font-style:normal;"
                                "text-decoration:none}"));
+        // One rule per text style, named in words: ControlFlow is control-flow.
+        int styles = 0;
+        for (const QByteArray &line : lines)
+            styles += line.startsWith(".vr-") && !line.startsWith(".vr-line-number") ? 1 : 0;
+        QCOMPARE(styles, 31);
+        QVERIFY(one.out.contains("\n.vr-control-flow{"));
+        QVERIFY(one.out.contains("\n.vr-special-char{"));
 
         const Result two = run(fixtureArguments({QStringLiteral("--print-css"), QStringLiteral("Cli Theme,Cli Theme")}));
         QCOMPARE(two.exitCode, 0);
@@ -786,6 +839,17 @@ private Q_SLOTS:
         QCOMPARE(standard.exitCode, 0);
         const Result chosen = run({QStringLiteral("--config-file")}, {}, {QStringLiteral("VELLORAM_CONFIG_PATH=/some/where")});
         QCOMPARE(chosen.out, QByteArray("/some/where\n"));
+
+        // Also when the file is broken: that is when its path is wanted.
+        QTemporaryDir dir;
+        QFile broken(dir.filePath(QStringLiteral("config")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("--no-such-option\n");
+        broken.close();
+        const Result shown = run({QStringLiteral("--config-file")}, {}, {QStringLiteral("VELLORAM_CONFIG_PATH=") + broken.fileName()});
+        QCOMPARE(shown.err, QByteArray());
+        QCOMPARE(shown.out, broken.fileName().toUtf8() + '\n');
+        QCOMPARE(shown.exitCode, 0);
     }
 
     // The names come from the tool: here the fixture's, through a configuration file.

@@ -27,14 +27,14 @@ if(NOT library)
     message(FATAL_ERROR "libOrvane6Velloram was not installed under ${prefix}")
 endif()
 
-# Only Qt and the C and C++ runtimes may be linked. The OpenGL libraries come
+# Only Qt, the zlib Qt Core links, and the C and C++ runtimes may be linked. The OpenGL libraries come
 # with Qt6::Gui's link interface; they stay listed in sanitizer builds, which
 # link without --as-needed.
 execute_process(COMMAND ${READELF} -d ${library} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "\\(NEEDED\\)[^[]*\\[[^]]*\\]" needed "${dynamic}")
 foreach(entry IN LISTS needed)
     string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" entry "${entry}")
-    if(NOT entry MATCHES "^(libQt6[A-Za-z]+|libc|libm|libstdc\\+\\+|libgcc_s|libasan|libubsan|libGLX|libOpenGL|ld-linux[-a-z0-9_]*)\\.so")
+    if(NOT entry MATCHES "^(libQt6[A-Za-z]+|libz|libc|libm|libstdc\\+\\+|libgcc_s|libasan|libubsan|libGLX|libOpenGL|ld-linux[-a-z0-9_]*)\\.so")
         list(APPEND unexpected_libraries ${entry})
     endif()
 endforeach()
@@ -81,6 +81,30 @@ endforeach()
 if(stray_symbols)
     message(FATAL_ERROR "libOrvane6Velloram exports symbols outside its public API:\n${stray_symbols}")
 endif()
+
+# The installed tool runs from this prefix without help: it finds the
+# library through its own RUNPATH.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${prefix}/bin/velloram --version
+    RESULT_VARIABLE status OUTPUT_VARIABLE version_output ERROR_VARIABLE version_error)
+if(NOT status EQUAL 0 OR NOT version_output MATCHES "^velloram ")
+    message(FATAL_ERROR "The installed velloram does not run (${status}): ${version_output}${version_error}")
+endif()
+
+# Every file the installed qmldir names is installed next to it.
+file(GLOB_RECURSE qmldir_files ${prefix}/qmldir)
+if(NOT qmldir_files)
+    message(FATAL_ERROR "No velloqml module was installed under ${prefix}")
+endif()
+foreach(qmldir IN LISTS qmldir_files)
+    get_filename_component(module_dir ${qmldir} DIRECTORY)
+    file(STRINGS ${qmldir} typeinfo REGEX "^typeinfo ")
+    foreach(line IN LISTS typeinfo)
+        string(REGEX REPLACE "^typeinfo " "" name "${line}")
+        if(NOT EXISTS ${module_dir}/${name})
+            message(FATAL_ERROR "${qmldir} names ${name}, which is not installed")
+        endif()
+    endforeach()
+endforeach()
 
 set(configure_args
     -S ${PROJECT_DIR} -B ${consumer_build} -G ${GENERATOR}

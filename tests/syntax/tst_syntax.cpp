@@ -39,7 +39,7 @@ QtMessageHandler s_previousHandler = nullptr;
 void collectMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const bool ours = context.category && qstrcmp(context.category, "orvane.velloram") == 0;
-    if (s_messages && (ours || type != QtDebugMsg && type != QtInfoMsg)) {
+    if (s_messages && (ours || (type != QtDebugMsg && type != QtInfoMsg))) {
         *s_messages << QString::fromLatin1(context.category ? context.category : "default") + QStringLiteral(": ") + message;
         return;
     }

@@ -82,7 +82,8 @@ private Q_SLOTS:
         QCOMPARE(second.name(), QStringLiteral("Second"));
         QCOMPARE(second.id(), 7);
 
-        second = second;
+        const Format &self = second;
+        second = self;
         QCOMPARE(second.name(), QStringLiteral("Second"));
         second = first;
         QCOMPARE(FormatPrivate::get(second), FormatPrivate::get(first));

@@ -480,7 +480,8 @@ private Q_SLOTS:
         copy = theme;
         QVERIFY(copy.isValid());
         QCOMPARE(ThemeData::get(copy), ThemeData::get(theme));
-        copy = copy;
+        const Theme &self = copy;
+        copy = self;
         QCOMPARE(ThemeData::get(copy)->ref.loadRelaxed(), 2);
         copy = Theme();
         QVERIFY(!copy.isValid());

@@ -13,6 +13,7 @@ private:
     struct Run {
         int exitCode = -1;
         QString errors;
+        QString output;
     };
 
     static Run validate(const QStringList &arguments)
@@ -25,6 +26,7 @@ private:
             return run;
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.errors = QString::fromUtf8(process.readAllStandardError());
+        run.output = QString::fromUtf8(process.readAllStandardOutput());
         return run;
     }
 
@@ -199,11 +201,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(indexPath));
     }
 
+    void usage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("option without its value") << QStringList{QStringLiteral("--index")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate"), QStringLiteral("good")};
+        QTest::newRow("no paths") << QStringList{QStringLiteral("--themes"), QStringLiteral("themes")};
+    }
+
     void usage()
     {
-        const Run run = validate({QStringLiteral("--index")});
+        QFETCH(QStringList, arguments);
+        const Run run = validate(arguments);
         QCOMPARE(run.errors, QStringLiteral("usage: velloram-validate [--index FILE] [--themes DIR] PATH...\n"));
         QCOMPARE(run.exitCode, 2);
+    }
+
+    // Help goes to standard output, names every option and checks nothing.
+    void help()
+    {
+        const Run run = validate({QStringLiteral("--help"), QStringLiteral("bad")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.errors, QString());
+        QVERIFY2(run.output.startsWith(QStringLiteral("Usage: velloram-validate [options] PATH...\n")), qPrintable(run.output));
+        for (const char *option : {"--index <FILE>", "--themes <DIR>", "--help"})
+            QVERIFY2(run.output.contains(QLatin1String(option)), option);
     }
 };
 

@@ -4,11 +4,13 @@
 
 #include "contextdata_p.h"
 #include "patternsyntax_p.h"
+#include "xmlreader_p.h"
 #include "definition.h"
 #include "repository.h"
 #include "theme.h"
 
 #include <QCborStreamWriter>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -239,26 +241,62 @@ bool found(const PatternNode &node)
 }
 }
 
+// The attributes of the reader's current element, kept past the reader.
+QXmlStreamAttributes attributesOf(const XmlReader &reader)
+{
+    QXmlStreamAttributes attributes;
+    reader.attributes().forEach([&](QStringView name, QStringView value) {
+        attributes.append(name.toString(), value.toString());
+    });
+    return attributes;
+}
+
+// The text directly inside the current element, its child elements skipped
+// with what they hold; leaves the reader on the element's end tag.
+QString elementTextSkippingChildren(XmlReader &reader)
+{
+    QString text;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::Characters:
+            if (depth == 0)
+                text += reader.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth-- == 0)
+                return text;
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 // Every element directly inside a <context> is a rule; their children are never read.
-void readContext(QXmlStreamReader &reader, ContextInfo &context)
+void readContext(XmlReader &reader, ContextInfo &context)
 {
     while (reader.readNextStartElement()) {
         RuleInfo rule;
         rule.type = reader.name().toString();
         rule.line = int(reader.lineNumber());
-        rule.attributes = reader.attributes();
+        rule.attributes = attributesOf(reader);
         context.rules.append(rule);
         reader.skipCurrentElement();
     }
 }
 
-void readList(QXmlStreamReader &reader, ListInfo &list)
+void readList(XmlReader &reader, ListInfo &list)
 {
     while (reader.readNextStartElement()) {
         const int line = int(reader.lineNumber());
         if (reader.name() == QLatin1String("item") || reader.name() == QLatin1String("include")) {
             const bool isItem = reader.name() == QLatin1String("item");
-            const QString text = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            const QString text = elementTextSkippingChildren(reader).trimmed();
             (isItem ? list.items : list.includes).append({text, line});
         } else {
             reader.skipCurrentElement();
@@ -277,7 +315,9 @@ DefinitionFile readDefinitionFile(const QString &path)
         report(path, 0, QStringLiteral("cannot be read: %1").arg(input.errorString()));
         return file;
     }
-    QXmlStreamReader reader(&input);
+    // The library's own reader: what it accepts and where it stops on an
+    // error are what loading the definition will meet.
+    XmlReader reader(input.readAll());
     QStringList stack;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -293,7 +333,7 @@ DefinitionFile readDefinitionFile(const QString &path)
         if (name == QLatin1String("language") && !file.hasLanguage) {
             file.hasLanguage = true;
             file.languageLine = line;
-            file.language = reader.attributes();
+            file.language = attributesOf(reader);
         } else if (name == QLatin1String("list") && parent == QLatin1String("highlighting")) {
             ListInfo list;
             list.name = reader.attributes().value(QLatin1String("name")).toString();
@@ -305,20 +345,20 @@ DefinitionFile readDefinitionFile(const QString &path)
             ContextInfo context;
             context.name = reader.attributes().value(QLatin1String("name")).toString();
             context.line = line;
-            context.attributes = reader.attributes();
+            context.attributes = attributesOf(reader);
             readContext(reader, context);
             file.contexts.append(context);
             continue;
         } else if (name == QLatin1String("itemData") && parent == QLatin1String("itemDatas")) {
             ItemDataInfo item;
-            const QXmlStreamAttributes attributes = reader.attributes();
+            const QXmlStreamAttributes attributes = attributesOf(reader);
             item.name = attributes.value(QLatin1String("name")).toString();
             item.hasDefStyleNum = attributes.hasAttribute(QLatin1String("defStyleNum"));
             item.defStyleNum = attributes.value(QLatin1String("defStyleNum")).toString();
             item.line = line;
             file.itemDatas.append(item);
         } else if (name == QLatin1String("keywords") && parent == QLatin1String("general")) {
-            const QXmlStreamAttributes attributes = reader.attributes();
+            const QXmlStreamAttributes attributes = attributesOf(reader);
             file.additionalDeliminator = attributes.value(QLatin1String("additionalDeliminator")).toString();
             file.weakDeliminator = attributes.value(QLatin1String("weakDeliminator")).toString();
             if (attributes.hasAttribute(QLatin1String("casesensitive")))
@@ -976,22 +1016,28 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_DIRS", noData.path().toLocal8Bit());
     QCoreApplication application(argc, argv);
 
-    QString indexPath;
-    QString themesDirectory;
-    QStringList paths;
-    const QStringList arguments = application.arguments().mid(1);
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--index") || argument == QLatin1String("--themes")) {
-            if (i + 1 >= arguments.size())
-                return usage();
-            (argument == QLatin1String("--index") ? indexPath : themesDirectory) = arguments.at(++i);
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return usage();
-        } else {
-            paths.append(argument);
-        }
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Checks syntax definitions, and with --themes the themes that style them, and writes the definition index."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption indexOption(QStringLiteral("index"),
+                                         QStringLiteral("Write the CBOR index of the definitions to FILE; removed when a check fails."),
+                                         QStringLiteral("FILE"));
+    const QCommandLineOption themesOption(QStringLiteral("themes"), QStringLiteral("Also check the themes in DIR."), QStringLiteral("DIR"));
+    parser.addOption(indexOption);
+    parser.addOption(themesOption);
+    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("Definition files, or directories of them."), QStringLiteral("PATH..."));
+    if (!parser.parse(application.arguments()))
+        return usage();
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
+        QString help = parser.helpText();
+        help.replace(0, help.indexOf(u'\n'), QStringLiteral("Usage: velloram-validate [options] PATH..."));
+        std::fputs(qPrintable(help), stdout);
+        return 0;
     }
+    const QString indexPath = parser.value(indexOption);
+    const QString themesDirectory = parser.value(themesOption);
+    const QStringList paths = parser.positionalArguments();
     if (paths.isEmpty())
         return usage();
 

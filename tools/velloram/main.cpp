@@ -346,7 +346,8 @@ void writeHeader(const Job &job, const QString &name, bool first, FILE *output)
 // Highlights one file (or standard input for "-") to output; false when it
 // failed, with the message for standard error in error (empty when already said).
 bool highlightOne(Repository &repository, const Definition &chosenDefinition, const Theme &theme, QMimeDatabase &mimeDatabase,
-                  const Job &job, const QString &fileName, bool first, FILE *output, QString *error)
+                  const Job &job, const QString &fileName, bool first, FILE *output, QString *error,
+                  bool *headerWritten = nullptr)
 {
     const bool isStdin = fileName == QLatin1String("-");
     QFile input;
@@ -375,8 +376,11 @@ bool highlightOne(Repository &repository, const Definition &chosenDefinition, co
     }
     QIODevice &text = visibleText.isOpen() ? static_cast<QIODevice &>(visibleText) : input;
 
-    if (job.header)
+    if (job.header) {
         writeHeader(job, shownName, first, output);
+        if (headerWritten)
+            *headerWritten = true;
+    }
     if (job.kind == OutputKind::Unchanged) {
         if (job.options.testFlag(AnsiHighlighter::LineNumbers))
             return copyNumbered(text, output);
@@ -520,7 +524,7 @@ void prepareHeap()
     // The top of the heap is handed out from its bottom up. What lies below
     // the first large page is set aside, never touched, so that what is
     // allocated from now on lies in large pages.
-    static void *volatile belowLargePages = nullptr;
+    [[maybe_unused]] static void *volatile belowLargePages = nullptr;
     const std::uintptr_t topStart = end - mallinfo2().keepcost;
     if (first > topStart + 64)
         belowLargePages = std::malloc(first - topStart - sizeof(std::size_t));
@@ -643,6 +647,11 @@ int main(int argc, char *argv[])
     // Defaults from the configuration file, then VELLORAM_THEME, then the
     // command line: a later value wins.
     const QString configPath = configFilePath();
+    // The path is what a broken file's owner needs: print it before reading the file.
+    if (QCoreApplication::arguments().mid(1).contains(QStringLiteral("--config-file"))) {
+        printTo(stdout, configPath + u'\n');
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     QStringList configWarnings;
     QStringList defaults = configArguments(configPath, &configWarnings);
     for (const QString &warning : std::as_const(configWarnings))
@@ -661,10 +670,6 @@ int main(int argc, char *argv[])
     commandLine = commandLine.mid(0, 1) + defaults + commandLine.mid(1);
     if (!parser.parse(commandLine))
         return usageError(parser.errorText());
-    if (parser.isSet(configFileOption)) {
-        printTo(stdout, configPath + u'\n');
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
     if (parser.isSet(QStringLiteral("help-all"))) {
         // Qt prints its own options and ends the run; argv[0] is "velloram".
         parser.process(QCoreApplication::arguments());
@@ -950,9 +955,12 @@ int main(int argc, char *argv[])
     bool anyFailed = false;
     if (jobs <= 1 || files.size() < 2) {
         QMimeDatabase mimeDatabase;
+        bool anyHeader = false;
         for (qsizetype i = 0; i < files.size(); ++i) {
             QString error;
-            const bool ok = highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, files[i], i == 0, output, &error);
+            // A skipped file leaves no header, so the next one may still be the first.
+            const bool ok = highlightOne(repository, chosenDefinition, theme, mimeDatabase, job, files[i], !anyHeader, output,
+                                         &error, &anyHeader);
             if (!error.isEmpty())
                 fail(error);
             anyFailed = anyFailed || !ok;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -57,8 +58,19 @@ QStringList Pager::command()
     QStringList words = QProcess::splitCommand(text);
     if (words.isEmpty())
         words = QStringList{QStringLiteral("less")};
-    if (words.size() == 1 && QFileInfo(words.first()).fileName() == QLatin1String("less"))
+    if (QFileInfo(words.first()).fileName() != QLatin1String("less"))
+        return words;
+    if (words.size() == 1) {
         words.append(QStringLiteral("-RFX"));
+        return words;
+    }
+    // Without -R less shows the colours as escape sequences.
+    const auto showsColour = [](const QString &word) {
+        return (word.startsWith(u'-') && !word.startsWith(QLatin1String("--")) && word.contains(u'R'))
+            || word.compare(QLatin1String("--RAW-CONTROL-CHARS"), Qt::CaseInsensitive) == 0;
+    };
+    if (std::none_of(words.cbegin() + 1, words.cend(), showsColour) && !qEnvironmentVariable("LESS").contains(u'R'))
+        words.append(QStringLiteral("-R"));
     return words;
 }
 

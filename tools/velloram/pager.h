@@ -29,7 +29,8 @@ public:
     bool finish();
 
     // $VELLORAM_PAGER, else $PAGER, else less -RFX; a bare "less" gets -RFX,
-    // which it needs to show colours and to quit when the text fits.
+    // which it needs to show colours and to quit when the text fits, and a
+    // less given other options gets -R unless they (or $LESS) have it.
     static QStringList command();
 
 private:

@@ -103,6 +103,12 @@ $title = htmlspecialchars($_GET['title'] ?? 'Untitled');
   <?php else: ?>
     <p>The shelf is empty.</p>
   <?php endif; ?>
-  <script>document.title = "Catalog"; init()</script>
+  <script>document.title = "Catalog"; init(<?= json_encode($count) ?>)</script>
+  <style>.shelf { color: <?= $accent ?>; }</style>
+  <script type="text/template" id="row"><li><?= $rowTitle ?></li></script>
+  <p>&copy; <?= date('Y') ?> the shop</p>
+  <![CDATA[ raw <?= $raw ?> ]]>
+  <?xml-stylesheet href="print.css"?>
+  <a class="more" href="<?= htmlspecialchars($next) ?>" title='page <?php echo $page + 1; ?>'>More</a>
 </body>
 </html>
