@@ -86,7 +86,7 @@ public:
     /// The definition's licence, as the file gives it.
     QString license() const;
 
-    /// True when \a c separates words for the definition's keyword and word rules. Loads the definition; false when it cannot be loaded.
+    /// True when \a c separates words for the definition's keyword and word rules. Loads the definition.
     bool isWordDelimiter(QChar c) const;
     /// True when a line may be wrapped at \a c. Loads the definition.
     bool isWordWrapDelimiter(QChar c) const;

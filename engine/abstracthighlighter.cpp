@@ -1,3 +1,24 @@
+// The line loop: highlightLine() runs a definition over one line.
+//
+// The state of the previous line is a stack of contexts (each with what its
+// dynamic rules captured). The loop starts from a copy of it, or from the
+// definition's initial context at the document start, and walks the line
+// offset by offset. At each offset the top context names the rules that can
+// match the character there (its dispatch buckets, built once per context),
+// and they are tried in definition order; the first that matches decides the
+// pass. A match reports its format, applies its context switch (pushes, pops,
+// captures) and its folding markers, and moves the offset past what it
+// consumed; a look-ahead match only switches. With no match the context's
+// fall-through switch applies, or the character takes the context's own
+// format. Adjacent characters of one format are reported as one run. At the
+// line end the line-end switches run and the stack becomes the next line's
+// state, made canonical so that equal states share one object.
+//
+// Everything the loop reads was resolved when the definition loaded; per
+// position it only looks up tables. Rules that failed at an offset and cannot
+// match before some later one are remembered in the skip table for the rest
+// of the line, and bounds on passes at one offset and on switches stop
+// definitions that would never make progress.
 #include "abstracthighlighter.h"
 #include "abstracthighlighter_p.h"
 #include "characterrules_p.h"
@@ -378,7 +399,40 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
         d->m_skipTableInUse = true;
         ruleSkipTable.clear();
         KeywordSkips keywordSkips;
-        QStringList skipTableCaptures;
+        // Skip offsets of a dynamic rule hold only for the captures they were
+        // found with. Each rule keeps up to eight sets of captures with an
+        // entry of its own, so that a line through nested blocks of differing
+        // captures does not search the rule again at every change: the entry
+        // is filed under the rule's address plus the number of the set, which
+        // lies inside the rule and is no other rule's.
+        struct DynamicSkip {
+            const Rule *rule;
+            QStringList captures;
+        };
+        QVarLengthArray<DynamicSkip, 8> dynamicSkips;
+        const auto dynamicSkipKey = [&](const Rule *rule, const QStringList &current) {
+            const auto key = [rule](int set) {
+                return reinterpret_cast<const Rule *>(reinterpret_cast<const char *>(rule) + set);
+            };
+            int sets = 0;
+            for (const DynamicSkip &skip : std::as_const(dynamicSkips)) {
+                if (skip.rule != rule)
+                    continue;
+                if (skip.captures == current)
+                    return key(sets);
+                ++sets;
+            }
+            if (sets < 8 && dynamicSkips.size() < 64) {
+                dynamicSkips.append({rule, current});
+                return key(sets);
+            }
+            // Captures that keep changing: the table starts over.
+            dynamicSkips.clear();
+            ruleSkipTable.clear();
+            keywordSkips.clear();
+            dynamicSkips.append({rule, current});
+            return key(0);
+        };
         WordAtOffset wordAtOffset;
         // What the matching rule captured, empty between passes: most rules are tried and fail.
         QStringList matchCaptures;
@@ -467,12 +521,7 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                             // (known only of expressions, never of dynamic ones).
                             if (rule->searchesPast(text[offset]))
                                 continue;
-                            // Skip offsets of dynamic rules hold only for the captures they were found with.
-                            if (rule->isDynamic() && skipTableCaptures != captures) {
-                                ruleSkipTable.clear();
-                                keywordSkips.clear();
-                            }
-                            stored = &ruleSkipTable.entryFor(rule);
+                            stored = &ruleSkipTable.entryFor(rule->isDynamic() ? dynamicSkipKey(rule, captures) : rule);
                             skipOffset = stored->offset;
                             if (skipOffset < 0 || skipOffset > offset)
                                 continue;
@@ -482,11 +531,8 @@ State AbstractHighlighter::highlightLine(QStringView text, const State &state)
                         RuleMatch match = stored && skipOffset == offset && stored->matchEnd > 0 ? RuleMatch(stored->matchEnd)
                                                                                                  : rule->matchAt(text, offset, captures, cache);
 
-                        if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset)) {
+                        if (stored && (match.skipOffset < 0 || match.skipOffset > skipOffset))
                             *stored = SkipTable::Entry{match.skipOffset, match.skipMatchEnd};
-                            if (rule->isDynamic())
-                                skipTableCaptures = captures;
-                        }
                         if (match.offset <= offset)
                             continue;
                         matchEnd = match.offset;

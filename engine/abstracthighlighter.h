@@ -23,7 +23,7 @@ public:
 
     /// The definition the highlighter runs; an invalid Definition until setDefinition() is called.
     Definition definition() const;
-    /// Highlights with \a definition from the next call of highlightLine() on. States made with another definition are not reused: the next line starts from the document start. An invalid definition highlights nothing; highlightLine() then returns a null State.
+    /// Highlights with \a definition from the next call of highlightLine() on. States made with another definition are not reused: the next line starts from the document start. With an invalid definition, highlightLine() reports each line as one run without a format and returns a null State.
     virtual void setDefinition(const Definition &definition);
 
     /// The theme formats are resolved against; an invalid Theme until setTheme() is called.
@@ -43,8 +43,8 @@ protected:
     /// applyFolding(), in text order. Returns the state for the next line; two equal
     /// states mean the following line highlights the same.
     ///
-    /// Never fails: without a valid definition nothing is reported and a null State is
-    /// returned; a definition that loops or nests without bound ends the line early.
+    /// Never fails: without a valid definition the whole line is one run with an
+    /// invalid Format and a null State is returned; a definition that loops or nests without bound ends the line early.
     /// Loads the definition (and those it switches into) on first use, so call it on
     /// the thread that uses the definition's repository.
     State highlightLine(QStringView text, const State &state);

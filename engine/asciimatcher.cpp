@@ -1,3 +1,19 @@
+// The fast matcher: most regular expressions of definitions are short and
+// run on short stretches of printable ASCII, where the regular-expression
+// engine's per-call set-up costs more than the search.
+//
+// create() compiles the parsed pattern into a small program for a
+// backtracking machine (units, repeats of one unit, splits, saves, atomic
+// groups, look-arounds, anchors, back-references), refusing patterns whose
+// meaning it could not reproduce exactly. Running it tries the program at
+// each start position, after cheap probes: the units a match must have at
+// fixed distances from its start, each a bit test against a set, rule out
+// most positions before any backtracking. The search keeps count of steps
+// and choices; when the text leaves printable ASCII or the count passes a
+// small bound it answers Undecided, naming a position from which the
+// regular-expression engine's search finds what the whole search would, and
+// the caller hands the search over. So every answer is the engine's answer,
+// only sooner.
 #include "asciimatcher_p.h"
 
 #include "patternfacts_p.h"

@@ -16,7 +16,7 @@ public:
 
     /// Constructs an invalid marker: type() None, id() 0.
     FoldingRegion() = default;
-    /// Constructs a marker of \a type for the region \a id. A \a type of None, or an \a id of 0, gives the invalid marker.
+    /// Constructs a marker of \a type for the region \a id: an End marker for End, a Begin marker otherwise. An \a id of 0 gives the invalid marker.
     FoldingRegion(Type type, quint16 id);
 
     /// True when both markers have the same type and region id.

@@ -24,12 +24,12 @@ public:
     /// Destroys the highlighter; the document keeps its text and loses the highlighting.
     ~SyntaxHighlighter() override;
 
-    /// Highlights with \a def and highlights the whole document again.
+    /// Highlights with \a def, and highlights the whole document again when \a def is another definition than the current one.
     void setDefinition(const Definition &def) override;
     /// Does not re-highlight: call rehighlight() to show the new theme.
     void setTheme(const Theme &theme) override;
 
-    /// True when \a block opens a folding region that it does not close itself, or starts an indentation-based fold.
+    /// True when \a block opens a folding region: a Begin marker was reported in it.
     bool startsFoldingRegion(const QTextBlock &block) const;
     /// The block that closes the last region opened in startBlock, or an invalid block.
     QTextBlock findFoldingRegionEnd(const QTextBlock &startBlock) const;

@@ -31,7 +31,7 @@ class VELLORAM_EXPORT DefinitionDownloader : public QObject
 public:
     /// Constructs a downloader for \a repo, which must outlive it, as a child of \a parent.
     explicit DefinitionDownloader(Repository *repo, QObject *parent = nullptr);
-    /// Destroys the downloader; a run in progress is abandoned and nothing half-written is left installed.
+    /// Destroys the downloader; a run in progress is abandoned.
     ~DefinitionDownloader() override;
 
     /// Requests the update list and returns at once; done() ends the run.

@@ -42,7 +42,7 @@ public:
 
     /// Constructs a repository and reads the metadata of every definition and theme it can reach. Files that cannot be read are reported to the "orvane.velloram" logging category and left out.
     Repository();
-    /// Destroys the repository. Definitions and themes held elsewhere stay valid as values but become invalid definitions without a repository.
+    /// Destroys the repository. Definitions held elsewhere become invalid but still answer their metadata; themes held elsewhere keep working.
     ~Repository() override;
 
     /// The definition named \a defName, or with it among its alternative names, compared without regard to case; an invalid Definition when there is none.

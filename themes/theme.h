@@ -109,7 +109,7 @@ public:
     /// The theme file, a resource path for built-in themes; empty for the invalid theme.
     QString filePath() const;
 
-    /// The text colour of \a style as 0xAARRGGBB; 0 when the theme sets none, or \a style is out of range. The first colour query reads the whole theme file; a file that has become unreadable answers 0.
+    /// The text colour of \a style as 0xAARRGGBB; 0 when the theme sets none, or \a style is out of range. The colours are read from the theme file on the first query.
     QRgb textColor(TextStyle style) const;
     /// The text colour of \a style inside a selection; 0 when not set.
     QRgb selectedTextColor(TextStyle style) const;

@@ -338,6 +338,11 @@ private Q_SLOTS:
             << tags << QStringList{QStringLiteral("<a>[b]<b>[b]</b></a>")}
             << QStringList{QStringLiteral("Tag 0+3 | Content 3+3 | Tag 6+3 | Ref 9+3 | Tag 12+8")}
             << QStringList{QStringLiteral("Text")} << QStringList();
+        // The outer element's skip offset, found before the inner one opened, still holds after it closed.
+        QTest::newRow("skip offsets kept per captures")
+            << tags << QStringList{QStringLiteral("<a>[a]x<b>[a][b]</b>[a]x</a>")}
+            << QStringList{QStringLiteral("Tag 0+3 | Ref 3+3 | Content 6+1 | Tag 7+3 | Content 10+3 | Ref 13+3 | Tag 16+4 | Ref 20+3 | Content 23+1 | Tag 24+4")}
+            << QStringList{QStringLiteral("Text")} << QStringList();
         QTest::newRow("captures carried to the next line")
             << tags << QStringList{QStringLiteral("<a>"), QStringLiteral("x</a>y")}
             << QStringList{QStringLiteral("Tag 0+3"), QStringLiteral("Content 0+1 | Tag 1+4 | Normal Text 5+1")}

@@ -487,6 +487,22 @@ public:
     bool writeIndex(const QString &indexPath);
 
 private:
+    // What one definition defines and uses, gathered while its parts are checked.
+    struct FileUse {
+        QSet<QString> formats;
+        QSet<QString> usedFormats;
+        QSet<QString> lists;
+        QSet<QString> reportedKeywords;
+    };
+    QSet<QString> checkItemDatas(const DefinitionFile &file) const;
+    void checkKeywordLists(const DefinitionFile &file, FileUse &use) const;
+    void addListsIncludedElsewhere(const DefinitionFile &file, FileUse &use) const;
+    void checkContextHeader(const DefinitionFile &file, const ContextInfo &context, FileUse &use);
+    void checkRule(const DefinitionFile &file, const RuleInfo &rule, const QString &fileDelimiters, const QSet<QString> &closed,
+                   FileUse &use);
+    void checkKeywordRule(const DefinitionFile &file, const RuleInfo &rule, const QString &fileDelimiters, FileUse &use) const;
+    void checkRegExprRule(const DefinitionFile &file, const RuleInfo &rule, bool lookAhead) const;
+    void reportUnused(const DefinitionFile &file, const FileUse &use) const;
     QStringList resolvedKeywords(const DefinitionFile &file, const ListInfo &list, QSet<const ListInfo *> &visiting) const;
     QSet<QString> closedRegions(const DefinitionFile &file) const;
     void checkSwitch(const DefinitionFile &file, const QString &text, int line);
@@ -603,7 +619,27 @@ QSet<QString> Validator::closedRegions(const DefinitionFile &start) const
     return regions;
 }
 
+// Per definition: item data, keyword lists, contexts and their rules, then
+// what is defined but never used. Each step reports in file order.
 void Validator::checkFile(const DefinitionFile &file)
+{
+    FileUse use;
+    use.formats = checkItemDatas(file);
+    checkKeywordLists(file, use);
+    addListsIncludedElsewhere(file, use);
+
+    const QString fileDelimiters = applyDelimiterChanges(DefaultDelimiters, file.additionalDeliminator, file.weakDeliminator);
+    const QSet<QString> closed = closedRegions(file);
+    for (const ContextInfo &context : file.contexts) {
+        checkContextHeader(file, context, use);
+        for (const RuleInfo &rule : context.rules)
+            checkRule(file, rule, fileDelimiters, closed, use);
+    }
+    reportUnused(file, use);
+}
+
+// The names of the file's formats; a defStyleNum must name a default style.
+QSet<QString> Validator::checkItemDatas(const DefinitionFile &file) const
 {
     QSet<QString> formats;
     for (const ItemDataInfo &item : file.itemDatas) {
@@ -620,14 +656,17 @@ void Validator::checkFile(const DefinitionFile &file)
                            .arg(quoted(item.name), quoted(item.defStyleNum)));
         }
     }
+    return formats;
+}
 
-    QSet<QString> usedFormats;
-    QSet<QString> usedLists;
+// Keyword includes resolve, and no keyword stands twice in its list.
+void Validator::checkKeywordLists(const DefinitionFile &file, FileUse &use) const
+{
     for (const ListInfo &list : file.lists) {
         for (const Item &include : list.includes) {
             const qsizetype hashes = include.text.indexOf(QLatin1String("##"));
             if (hashes < 0) {
-                usedLists.insert(include.text);
+                use.lists.insert(include.text);
                 if (!file.list(include.text))
                     report(file.path, include.line, QStringLiteral("the keyword include %1 does not resolve").arg(quoted(include.text)));
             } else {
@@ -644,122 +683,140 @@ void Validator::checkFile(const DefinitionFile &file)
             seen.insert(key);
         }
     }
-    // Lists that other definitions include are used too.
+}
+
+// Lists that other definitions include are used too.
+void Validator::addListsIncludedElsewhere(const DefinitionFile &file, FileUse &use) const
+{
     for (const DefinitionFile &other : std::as_const(files)) {
         for (const ListInfo &list : other.lists) {
             for (const Item &include : list.includes) {
                 const qsizetype hashes = include.text.indexOf(QLatin1String("##"));
                 if (hashes >= 0 && definition(include.text.mid(hashes + 2)) == &file)
-                    usedLists.insert(include.text.left(hashes));
+                    use.lists.insert(include.text.left(hashes));
             }
         }
     }
+}
 
-    const QString fileDelimiters = applyDelimiterChanges(DefaultDelimiters, file.additionalDeliminator, file.weakDeliminator);
-    const QSet<QString> closed = closedRegions(file);
-    QSet<QString> reportedKeywords;
+// The context's own format and its line-end, empty-line and fall-through switches.
+void Validator::checkContextHeader(const DefinitionFile &file, const ContextInfo &context, FileUse &use)
+{
+    const QString contextFormat = context.attributes.value(QLatin1String("attribute")).toString();
+    if (!contextFormat.isEmpty()) {
+        use.usedFormats.insert(contextFormat);
+        if (!use.formats.contains(contextFormat))
+            report(file.path, context.line, QStringLiteral("the format %1 has no itemData").arg(quoted(contextFormat)));
+    }
+    for (const char *attribute : {"lineEndContext", "lineEmptyContext", "fallthroughContext"})
+        checkSwitch(file, context.attributes.value(QLatin1String(attribute)).toString(), context.line);
+}
 
-    for (const ContextInfo &context : file.contexts) {
-        const QString contextFormat = context.attributes.value(QLatin1String("attribute")).toString();
-        if (!contextFormat.isEmpty()) {
-            usedFormats.insert(contextFormat);
-            if (!formats.contains(contextFormat))
-                report(file.path, context.line, QStringLiteral("the format %1 has no itemData").arg(quoted(contextFormat)));
+void Validator::checkRule(const DefinitionFile &file, const RuleInfo &rule, const QString &fileDelimiters, const QSet<QString> &closed,
+                          FileUse &use)
+{
+    if (rule.type == QLatin1String("IncludeRules")) {
+        const QString target = rule.value("context");
+        if (!target.isEmpty()) {
+            const SwitchTarget parsed = parseSwitch(target);
+            // An include names a context or a definition, never pops.
+            if (parsed.pops > 0 || target == QLatin1String("#stay"))
+                report(file.path, rule.line, QStringLiteral("the included context %1 does not exist").arg(quoted(target)));
+            else
+                checkSwitch(file, target, rule.line);
         }
-        for (const char *attribute : {"lineEndContext", "lineEmptyContext", "fallthroughContext"})
-            checkSwitch(file, context.attributes.value(QLatin1String(attribute)).toString(), context.line);
+        return;
+    }
+    const bool lookAhead = DefinitionAttributes::toBool(rule.value("lookAhead"));
+    if (!lookAhead && rule.has("attribute")) {
+        const QString format = rule.value("attribute");
+        use.usedFormats.insert(format);
+        if (!use.formats.contains(format))
+            report(file.path, rule.line, QStringLiteral("the format %1 has no itemData").arg(quoted(format)));
+    }
+    checkSwitch(file, rule.value("context"), rule.line);
+    if (lookAhead && !parseSwitch(rule.value("context")).hasTarget() && parseSwitch(rule.value("context")).pops == 0)
+        report(file.path, rule.line, QStringLiteral("a lookAhead rule without a context switch never moves on"));
 
-        for (const RuleInfo &rule : context.rules) {
-            if (rule.type == QLatin1String("IncludeRules")) {
-                const QString target = rule.value("context");
-                if (!target.isEmpty()) {
-                    const SwitchTarget parsed = parseSwitch(target);
-                    // An include names a context or a definition, never pops.
-                    if (parsed.pops > 0 || target == QLatin1String("#stay"))
-                        report(file.path, rule.line, QStringLiteral("the included context %1 does not exist").arg(quoted(target)));
-                    else
-                        checkSwitch(file, target, rule.line);
-                }
+    if (rule.has("beginRegion") && !rule.value("beginRegion").isEmpty() && !closed.contains(rule.value("beginRegion")))
+        report(file.path, rule.line, QStringLiteral("the region %1 is opened but never closed").arg(quoted(rule.value("beginRegion"))));
+
+    if (rule.type == QLatin1String("keyword"))
+        checkKeywordRule(file, rule, fileDelimiters, use);
+    else if (rule.type == QLatin1String("RegExpr"))
+        checkRegExprRule(file, rule, lookAhead);
+}
+
+// The list exists, is not empty, and none of its keywords holds a delimiter
+// (each such keyword is reported once per list, at its item).
+void Validator::checkKeywordRule(const DefinitionFile &file, const RuleInfo &rule, const QString &fileDelimiters, FileUse &use) const
+{
+    const QString listName = rule.value("String");
+    use.lists.insert(listName);
+    const ListInfo *list = file.list(listName);
+    if (!list) {
+        report(file.path, rule.line, QStringLiteral("the keyword list %1 does not exist").arg(quoted(listName)));
+        return;
+    }
+    QSet<const ListInfo *> visiting;
+    const QStringList keywords = resolvedKeywords(file, *list, visiting);
+    if (keywords.isEmpty()) {
+        report(file.path, rule.line, QStringLiteral("the keyword list %1 is empty").arg(quoted(listName)));
+        return;
+    }
+    const QString delimiters = applyDelimiterChanges(fileDelimiters, rule.value("additionalDeliminator"), rule.value("weakDeliminator"));
+    for (const QString &keyword : keywords) {
+        for (const QChar c : keyword) {
+            if (!delimiters.contains(c))
                 continue;
-            }
-            const bool lookAhead = DefinitionAttributes::toBool(rule.value("lookAhead"));
-            if (!lookAhead && rule.has("attribute")) {
-                const QString format = rule.value("attribute");
-                usedFormats.insert(format);
-                if (!formats.contains(format))
-                    report(file.path, rule.line, QStringLiteral("the format %1 has no itemData").arg(quoted(format)));
-            }
-            checkSwitch(file, rule.value("context"), rule.line);
-            if (lookAhead && !parseSwitch(rule.value("context")).hasTarget() && parseSwitch(rule.value("context")).pops == 0)
-                report(file.path, rule.line, QStringLiteral("a lookAhead rule without a context switch never moves on"));
-
-            if (rule.has("beginRegion") && !rule.value("beginRegion").isEmpty() && !closed.contains(rule.value("beginRegion")))
-                report(file.path, rule.line, QStringLiteral("the region %1 is opened but never closed").arg(quoted(rule.value("beginRegion"))));
-
-            if (rule.type == QLatin1String("keyword")) {
-                const QString listName = rule.value("String");
-                usedLists.insert(listName);
-                const ListInfo *list = file.list(listName);
-                if (!list) {
-                    report(file.path, rule.line, QStringLiteral("the keyword list %1 does not exist").arg(quoted(listName)));
-                    continue;
+            if (!use.reportedKeywords.contains(listName + u'\n' + keyword)) {
+                use.reportedKeywords.insert(listName + u'\n' + keyword);
+                int line = rule.line;
+                for (const Item &item : list->items) {
+                    if (item.text == keyword)
+                        line = item.line;
                 }
-                QSet<const ListInfo *> visiting;
-                const QStringList keywords = resolvedKeywords(file, *list, visiting);
-                if (keywords.isEmpty()) {
-                    report(file.path, rule.line, QStringLiteral("the keyword list %1 is empty").arg(quoted(listName)));
-                    continue;
-                }
-                const QString delimiters =
-                    applyDelimiterChanges(fileDelimiters, rule.value("additionalDeliminator"), rule.value("weakDeliminator"));
-                for (const QString &keyword : keywords) {
-                    for (const QChar c : keyword) {
-                        if (!delimiters.contains(c))
-                            continue;
-                        if (!reportedKeywords.contains(listName + u'\n' + keyword)) {
-                            reportedKeywords.insert(listName + u'\n' + keyword);
-                            int line = rule.line;
-                            for (const Item &item : list->items) {
-                                if (item.text == keyword)
-                                    line = item.line;
-                            }
-                            report(file.path, line,
-                                   QStringLiteral("the keyword %1 contains the delimiter %2 and can never match").arg(quoted(keyword), quoted(c)));
-                        }
-                        break;
-                    }
-                }
-            } else if (rule.type == QLatin1String("RegExpr")) {
-                QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
-                if (DefinitionAttributes::toBool(rule.value("insensitive")))
-                    options |= QRegularExpression::CaseInsensitiveOption;
-                if (DefinitionAttributes::toBool(rule.value("minimal")))
-                    options |= QRegularExpression::InvertedGreedinessOption;
-                const QString pattern = rule.value("String");
-                const QRegularExpression expression(pattern, options);
-                if (!expression.isValid())
-                    report(file.path, rule.line,
-                           QStringLiteral("the regular expression %1 does not compile: %2").arg(quoted(pattern), expression.errorString()));
-                else if (!lookAhead && canMatchEmpty(expression))
-                    report(file.path, rule.line,
-                           QStringLiteral("the regular expression %1 can match the empty string, and such a match never counts").arg(quoted(pattern)));
-                else if (const auto tree = Velloram::parsePattern(pattern, options.testFlag(QRegularExpression::CaseInsensitiveOption),
-                                                                  options.testFlag(QRegularExpression::InvertedGreedinessOption));
-                         tree && RunawayNesting::found(*tree))
-                    warn(file.path, rule.line,
-                         QStringLiteral("the regular expression %1 nests unbounded repeats over the same characters, which can "
-                                        "backtrack without bound on lines that almost match")
-                             .arg(quoted(pattern)));
+                report(file.path, line, QStringLiteral("the keyword %1 contains the delimiter %2 and can never match").arg(quoted(keyword), quoted(c)));
             }
+            break;
         }
     }
+}
 
+// The expression compiles, can only match something, and does not nest
+// repeats that backtrack without bound (a warning).
+void Validator::checkRegExprRule(const DefinitionFile &file, const RuleInfo &rule, bool lookAhead) const
+{
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    if (DefinitionAttributes::toBool(rule.value("insensitive")))
+        options |= QRegularExpression::CaseInsensitiveOption;
+    if (DefinitionAttributes::toBool(rule.value("minimal")))
+        options |= QRegularExpression::InvertedGreedinessOption;
+    const QString pattern = rule.value("String");
+    const QRegularExpression expression(pattern, options);
+    if (!expression.isValid())
+        report(file.path, rule.line, QStringLiteral("the regular expression %1 does not compile: %2").arg(quoted(pattern), expression.errorString()));
+    else if (!lookAhead && canMatchEmpty(expression))
+        report(file.path, rule.line,
+               QStringLiteral("the regular expression %1 can match the empty string, and such a match never counts").arg(quoted(pattern)));
+    else if (const auto tree = Velloram::parsePattern(pattern, options.testFlag(QRegularExpression::CaseInsensitiveOption),
+                                                      options.testFlag(QRegularExpression::InvertedGreedinessOption));
+             tree && RunawayNesting::found(*tree))
+        warn(file.path, rule.line,
+             QStringLiteral("the regular expression %1 nests unbounded repeats over the same characters, which can "
+                            "backtrack without bound on lines that almost match")
+                 .arg(quoted(pattern)));
+}
+
+// Formats and keyword lists that nothing uses.
+void Validator::reportUnused(const DefinitionFile &file, const FileUse &use) const
+{
     for (const ItemDataInfo &item : file.itemDatas) {
-        if (!usedFormats.contains(item.name))
+        if (!use.usedFormats.contains(item.name))
             report(file.path, item.line, QStringLiteral("the itemData %1 is used by no rule or context").arg(quoted(item.name)));
     }
     for (const ListInfo &list : file.lists) {
-        if (!usedLists.contains(list.name))
+        if (!use.lists.contains(list.name))
             report(file.path, list.line, QStringLiteral("the keyword list %1 is used by no rule").arg(quoted(list.name)));
     }
 }

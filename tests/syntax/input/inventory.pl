@@ -70,6 +70,10 @@ my $raw = <<'RAW';
 Literal $text stays as written \n
 RAW
 print $report, $raw;
+print STDERR <<"WARN";
+<b>Stock</b> for $0 is low
+WARN
+my $mask = 1 << 4;
 
 foreach my $sku (sort { $a cmp $b } keys %stock) {
     my $item = $stock{$sku};
