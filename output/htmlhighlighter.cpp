@@ -164,6 +164,18 @@ QString HtmlHighlighter::styleSheet(const Theme &theme, const QList<Definition> 
     return sheet;
 }
 
+// Everything of a page's head before its style: the names come from
+// definition and theme files, which users write too.
+static void writePageHead(Utf8Writer &out, const QString &pageTitle, const Definition &definition, const Theme &theme)
+{
+    out << "<!DOCTYPE html>\n"
+        << "<html><head>\n"
+        << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/>\n"
+        << "<title>" << pageTitle << "</title>\n"
+        << "<meta name=\"generator\" content=\"Orvane5::Velloram - Definition ("
+        << definition.name().toHtmlEscaped() << ") - Theme (" << theme.name().toHtmlEscaped() << ")\"/>\n";
+}
+
 QByteArray HtmlHighlighterPrivate::spanOpening(const Format &format) const
 {
     if (options.testFlag(HtmlHighlighter::CssClasses)) {
@@ -280,27 +292,16 @@ void HtmlHighlighter::highlightData(QIODevice *device, const QString &title)
     } else if (cssClasses) {
         QList<Definition> definitions = d->m_definition.includedDefinitions();
         definitions.append(d->m_definition);
-        out << "<!DOCTYPE html>\n"
-            << "<html><head>\n"
-            << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/>\n"
-            << "<title>" << pageTitle << "</title>\n"
-            << "<meta name=\"generator\" content=\"Orvane5::Velloram - Definition ("
-            << d->m_definition.name().toHtmlEscaped() << ") - Theme (" << d->m_theme.name().toHtmlEscaped() << ")\"/>\n"
-            << "<style>\n" << styleSheet(d->m_theme, definitions) << "</style>\n"
+        writePageHead(out, pageTitle, d->m_definition, d->m_theme);
+        out << "<style>\n" << styleSheet(d->m_theme, definitions) << "</style>\n"
             << "</head><body class=\"velloram\"><pre>\n";
     } else {
-    // The names come from definition and theme files, which users write too.
-    out << "<!DOCTYPE html>\n"
-        << "<html><head>\n"
-        << "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\"/>\n"
-        << "<title>" << pageTitle << "</title>\n"
-        << "<meta name=\"generator\" content=\"Orvane5::Velloram - Definition ("
-        << d->m_definition.name().toHtmlEscaped() << ") - Theme (" << d->m_theme.name().toHtmlEscaped() << ")\"/>\n"
-        << "</head><body style=\"background-color:"
-        << colorName(QColor::fromRgba(d->m_theme.editorColor(Theme::BackgroundColor)).rgba());
-    if (const QRgb normal = d->m_theme.textColor(Theme::Normal))
-        out << ";color:" << colorName(QColor::fromRgba(normal).rgba());
-    out << "\"><pre>\n";
+        writePageHead(out, pageTitle, d->m_definition, d->m_theme);
+        out << "</head><body style=\"background-color:"
+            << colorName(QColor::fromRgba(d->m_theme.editorColor(Theme::BackgroundColor)).rgba());
+        if (const QRgb normal = d->m_theme.textColor(Theme::Normal))
+            out << ";color:" << colorName(QColor::fromRgba(normal).rgba());
+        out << "\"><pre>\n";
     }
 
     QByteArray numberOpening;

@@ -250,6 +250,13 @@ private Q_SLOTS:
 
 private:
     QString stored(const QString &fileName) const { return m_home->filePath(u"vellodata/syntax/"_s + fileName); }
+    // An installed definition the run may replace.
+    bool storeInstalled(const QString &fileName, const QByteArray &body) const
+    {
+        QDir().mkpath(m_home->filePath(u"vellodata/syntax"_s));
+        QFile file(stored(fileName));
+        return file.open(QFile::WriteOnly) && file.write(body) == body.size();
+    }
     QStringList storedFiles() const { return QDir(m_home->filePath(u"vellodata/syntax"_s)).entryList(QDir::Files | QDir::Hidden); }
 
     QTemporaryDir m_keys;
@@ -536,11 +543,7 @@ void tst_Downloader::definitionRefused()
     QFETCH(Response, response);
     QFETCH(QString, reason);
     const QByteArray old = definitionFile(u"Quillon"_s, 9);
-    QDir().mkpath(m_home->filePath(u"vellodata/syntax"_s));
-    QFile oldFile(stored(u"quillon.xml"_s));
-    QVERIFY(oldFile.open(QFile::WriteOnly));
-    oldFile.write(old);
-    oldFile.close();
+    QVERIFY(storeInstalled(u"quillon.xml"_s, old));
 
     m_server->serve(u"/defs/quillon.xml"_s, response);
     m_server->serveList(entry(u"Quillon"_s, u"10"_s, m_server->url(u"/defs/quillon.xml"_s)));
@@ -711,11 +714,7 @@ void tst_Downloader::refusedFileName()
 void tst_Downloader::interruptedDownloadKeepsOldFile()
 {
     const QByteArray old = definitionFile(u"Quillon"_s, 9);
-    QDir().mkpath(m_home->filePath(u"vellodata/syntax"_s));
-    QFile oldFile(stored(u"quillon.xml"_s));
-    QVERIFY(oldFile.open(QFile::WriteOnly));
-    oldFile.write(old);
-    oldFile.close();
+    QVERIFY(storeInstalled(u"quillon.xml"_s, old));
 
     const QByteArray body = definitionFile(u"Quillon"_s, 10);
     m_server->serve(u"/defs/quillon.xml"_s, {200, body, {}, body.size() / 2});
