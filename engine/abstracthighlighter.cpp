@@ -14,8 +14,9 @@
 // line end the line-end switches run and the stack becomes the next line's
 // state, made canonical so that equal states share one object.
 //
-// Everything the loop reads was resolved when the definition loaded; per
-// position it only looks up tables. Rules that failed at an offset and cannot
+// A context is resolved when it is first entered and a switch into another
+// definition when it is first taken; after that, per position, the loop only
+// looks up tables. Rules that failed at an offset and cannot
 // match before some later one are remembered in the skip table for the rest
 // of the line, and bounds on passes at one offset and on switches stop
 // definitions that would never make progress.

@@ -30,6 +30,15 @@ bool hasTarget(const Rule &rule)
 }
 }
 
+namespace
+{
+// Told once per rule and load, by the rule's own flag.
+void warnExceededLimit(const QString &pattern)
+{
+    qCWarning(Log) << "Rule: Regular expression exceeds its work limit, taken as no match:" << pattern;
+}
+}
+
 int limitTier(qsizetype searchedLength)
 {
     int tier = 0;
@@ -294,7 +303,7 @@ RuleMatch RegExpr::searchEngine(QStringView text, int offset, int from) const
     RuleMatch match = searchPattern(expressionFor(text.size() - from), text, offset, from, exceeded, anchored);
     if (exceeded && !m_limitReported) {
         m_limitReported = true;
-        qCWarning(Log) << "Rule: Regular expression exceeds its work limit, taken as no match:" << m_pattern;
+        warnExceededLimit(m_pattern);
     }
     return match;
 }
@@ -384,7 +393,7 @@ RuleMatch DynamicRegExpr::matchAt(QStringView text, int offset, const QStringLis
         match = searchPattern(tier == 0 ? regexp : cache.compilePattern(m_lastPattern, m_options, tier), text, offset, from, exceeded, false);
         if (exceeded && !m_limitReported) {
             m_limitReported = true;
-            qCWarning(Log) << "Rule: Regular expression exceeds its work limit, taken as no match:" << m_pattern;
+            warnExceededLimit(m_pattern);
         }
         break;
     }

@@ -96,6 +96,7 @@ void RepositoryPrivate::sortDefinitions()
     // once, not at every swap.
     struct Key {
         int section;
+        QString sectionName;
         QString name;
         const Definition *definition;
     };
@@ -103,10 +104,9 @@ void RepositoryPrivate::sortDefinitions()
     keys.reserve(m_definitionsByName.size());
     QStringList sections;
     for (const Definition &definition : std::as_const(m_definitionsByName)) {
-        keys.push_back({0, definition.translatedName(), &definition});
-        const QString section = definition.translatedSection();
-        if (!sections.contains(section))
-            sections.push_back(section);
+        keys.push_back({0, definition.translatedSection(), definition.translatedName(), &definition});
+        if (!sections.contains(keys.back().sectionName))
+            sections.push_back(keys.back().sectionName);
     }
     std::sort(sections.begin(), sections.end(), [](const QString &left, const QString &right) {
         return left.compare(right, Qt::CaseInsensitive) < 0;
@@ -120,7 +120,7 @@ void RepositoryPrivate::sortDefinitions()
         rankOf.insert(sections[i], rank);
     }
     for (Key &key : keys)
-        key.section = rankOf.value(key.definition->translatedSection());
+        key.section = rankOf.value(key.sectionName);
     std::sort(keys.begin(), keys.end(), [](const Key &left, const Key &right) {
         if (left.section != right.section)
             return left.section < right.section;
