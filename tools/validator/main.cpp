@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -506,6 +507,8 @@ private:
     QStringList resolvedKeywords(const DefinitionFile &file, const ListInfo &list, QSet<const ListInfo *> &visiting) const;
     QSet<QString> closedRegions(const DefinitionFile &file) const;
     void checkSwitch(const DefinitionFile &file, const QString &text, int line);
+    QHash<const DefinitionFile *, QString> copyForLoading(const QString &syntaxDirectory) const;
+    QList<const DefinitionFile *> loadingOrder() const;
 };
 
 void Validator::checkHeaders()
@@ -931,14 +934,10 @@ void collectMessage(QtMsgType type, const QMessageLogContext &context, const QSt
     previousHandler(type, context, message);
 }
 
-void Validator::loadThroughEngine()
+// Copies of the definitions to load, by file, in the workspace's syntax
+// directory; a file that is broken or loses its name to another has none.
+QHash<const DefinitionFile *, QString> Validator::copyForLoading(const QString &syntaxDirectory) const
 {
-    QTemporaryDir workspace;
-    if (!workspace.isValid() || !QDir(workspace.path()).mkpath(QStringLiteral("syntax"))) {
-        report(QStringLiteral("velloram-validate"), 0, QStringLiteral("cannot create a temporary directory"));
-        return;
-    }
-    const QString syntaxDirectory = workspace.path() + QStringLiteral("/syntax");
     QHash<const DefinitionFile *, QString> copies;
     for (const DefinitionFile &file : std::as_const(files)) {
         if (!file.wellFormed || !file.hasLanguage || definition(file.name()) != &file)
@@ -948,6 +947,43 @@ void Validator::loadThroughEngine()
             continue;
         copies.insert(&file, copy);
     }
+    return copies;
+}
+
+// Definitions that others name through "##" come before them, so every
+// message is told against the file that causes it.
+QList<const DefinitionFile *> Validator::loadingOrder() const
+{
+    QList<const DefinitionFile *> order;
+    QSet<const DefinitionFile *> visited;
+    std::function<void(const DefinitionFile *)> visit = [&](const DefinitionFile *file) {
+        if (visited.contains(file))
+            return;
+        visited.insert(file);
+        for (const ContextInfo &context : file->contexts) {
+            for (const RuleInfo &rule : context.rules) {
+                const SwitchTarget target = parseSwitch(rule.value("context"));
+                if (target.external) {
+                    if (const DefinitionFile *other = definition(target.definition))
+                        visit(other);
+                }
+            }
+        }
+        order.append(file);
+    };
+    for (const DefinitionFile &file : std::as_const(files))
+        visit(&file);
+    return order;
+}
+
+void Validator::loadThroughEngine()
+{
+    QTemporaryDir workspace;
+    if (!workspace.isValid() || !QDir(workspace.path()).mkpath(QStringLiteral("syntax"))) {
+        report(QStringLiteral("velloram-validate"), 0, QStringLiteral("cannot create a temporary directory"));
+        return;
+    }
+    const QHash<const DefinitionFile *, QString> copies = copyForLoading(workspace.path() + QStringLiteral("/syntax"));
 
     QList<EngineMessage> messages;
     engineMessages = &messages;
@@ -956,29 +992,8 @@ void Validator::loadThroughEngine()
     {
         Repository repository;
         repository.addCustomSearchPath(workspace.path());
-        // Definitions that others name through "##" are loaded first, so every
-        // message is told against the file that causes it.
-        QList<const DefinitionFile *> order;
-        QSet<const DefinitionFile *> visited;
-        std::function<void(const DefinitionFile *)> visit = [&](const DefinitionFile *file) {
-            if (visited.contains(file))
-                return;
-            visited.insert(file);
-            for (const ContextInfo &context : file->contexts) {
-                for (const RuleInfo &rule : context.rules) {
-                    const SwitchTarget target = parseSwitch(rule.value("context"));
-                    if (target.external) {
-                        if (const DefinitionFile *other = definition(target.definition))
-                            visit(other);
-                    }
-                }
-            }
-            order.append(file);
-        };
-        for (const DefinitionFile &file : std::as_const(files))
-            visit(&file);
-
-        for (const DefinitionFile *file : std::as_const(order)) {
+        const QList<const DefinitionFile *> order = loadingOrder();
+        for (const DefinitionFile *file : order) {
             if (!copies.contains(file))
                 continue;
             messages.clear();
@@ -1063,16 +1078,17 @@ int usage()
     std::fprintf(stderr, "usage: velloram-validate [--index FILE] [--themes DIR] PATH...\n");
     return 2;
 }
-}
 
-int main(int argc, char **argv)
+// What the command line asks for.
+struct Request {
+    QString indexPath;
+    QString themesDirectory;
+    QStringList paths;
+};
+
+// Fills request; returns the exit status when the run ends here (--help, a usage error).
+std::optional<int> readCommandLine(const QStringList &arguments, Request *request)
 {
-    // Only the definitions named here take part, never those installed on the machine.
-    QTemporaryDir noData;
-    qputenv("XDG_DATA_HOME", noData.path().toLocal8Bit());
-    qputenv("XDG_DATA_DIRS", noData.path().toLocal8Bit());
-    QCoreApplication application(argc, argv);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Checks syntax definitions, and with --themes the themes that style them, and writes the definition index."));
@@ -1084,7 +1100,7 @@ int main(int argc, char **argv)
     parser.addOption(indexOption);
     parser.addOption(themesOption);
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("Definition files, or directories of them."), QStringLiteral("PATH..."));
-    if (!parser.parse(application.arguments()))
+    if (!parser.parse(arguments))
         return usage();
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         QString help = parser.helpText();
@@ -1092,15 +1108,20 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(help), stdout);
         return 0;
     }
-    const QString indexPath = parser.value(indexOption);
-    const QString themesDirectory = parser.value(themesOption);
-    const QStringList paths = parser.positionalArguments();
-    if (paths.isEmpty())
+    request->indexPath = parser.value(indexOption);
+    request->themesDirectory = parser.value(themesOption);
+    request->paths = parser.positionalArguments();
+    if (request->paths.isEmpty())
         return usage();
+    return std::nullopt;
+}
 
-    Validator validator;
+// Reads every definition file that paths name, directories' files by name;
+// a second file of the same name is reported and left out.
+void readDefinitions(Validator &validator, const QStringList &paths)
+{
     QHash<QString, QString> pathsByFileName;
-    for (const QString &path : std::as_const(paths)) {
+    for (const QString &path : paths) {
         const QFileInfo info(path);
         QStringList definitionPaths;
         if (info.isDir()) {
@@ -1123,7 +1144,11 @@ int main(int argc, char **argv)
             validator.files.append(readDefinitionFile(definitionPath));
         }
     }
+}
 
+// Each file on its own, then across files, then through the engine.
+void check(Validator &validator, const QString &themesDirectory)
+{
     validator.checkHeaders();
     for (const DefinitionFile &file : std::as_const(validator.files)) {
         if (file.wellFormed && file.hasLanguage)
@@ -1133,13 +1158,30 @@ int main(int argc, char **argv)
     if (!themesDirectory.isEmpty())
         validator.checkThemes(themesDirectory);
     validator.loadThroughEngine();
+}
+}
 
-    if (!indexPath.isEmpty()) {
+int main(int argc, char **argv)
+{
+    // Only the definitions named here take part, never those installed on the machine.
+    QTemporaryDir noData;
+    qputenv("XDG_DATA_HOME", noData.path().toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", noData.path().toLocal8Bit());
+    QCoreApplication application(argc, argv);
+
+    Request request;
+    if (const std::optional<int> status = readCommandLine(application.arguments(), &request))
+        return *status;
+    Validator validator;
+    readDefinitions(validator, request.paths);
+    check(validator, request.themesDirectory);
+
+    if (!request.indexPath.isEmpty()) {
         // A half-right index must not outlive a failed check.
         if (errorCount > 0)
-            QFile::remove(indexPath);
+            QFile::remove(request.indexPath);
         else
-            validator.writeIndex(indexPath);
+            validator.writeIndex(request.indexPath);
     }
     return errorCount > 0 ? 1 : 0;
 }
