@@ -129,28 +129,10 @@ void warn(const QString &path, int line, const QString &sentence)
 // more than once, whose units may also be taken by what follows it there.
 namespace RunawayNesting
 {
+using Velloram::mayTakeNothing;
 using Velloram::PatternNode;
 using Velloram::UnitSet;
 using Kind = PatternNode::Kind;
-
-bool nullable(const PatternNode &node)
-{
-    switch (node.kind) {
-    case Kind::Unit:
-        return false;
-    case Kind::Sequence:
-        return std::all_of(node.children.cbegin(), node.children.cend(), nullable);
-    case Kind::Alternation:
-        return std::any_of(node.children.cbegin(), node.children.cend(), nullable);
-    case Kind::Group:
-    case Kind::AtomicGroup:
-        return node.children.empty() || nullable(node.children.front());
-    case Kind::Repeat:
-        return node.min == 0 || nullable(node.children.front());
-    default:
-        return true;
-    }
-}
 
 // The units a match of node may begin with.
 void first(const PatternNode &node, UnitSet &set)
@@ -162,7 +144,7 @@ void first(const PatternNode &node, UnitSet &set)
     case Kind::Sequence:
         for (const PatternNode &child : node.children) {
             first(child, set);
-            if (!nullable(child))
+            if (!mayTakeNothing(child))
                 break;
         }
         break;
@@ -194,7 +176,7 @@ bool ambiguous(const PatternNode &node, const UnitSet &follow)
             bool restNullable = true;
             for (size_t j = i + 1; j < node.children.size() && restNullable; ++j) {
                 first(node.children[j], after);
-                restNullable = nullable(node.children[j]);
+                restNullable = mayTakeNothing(node.children[j]);
             }
             if (restNullable)
                 after.add(follow);
@@ -447,9 +429,9 @@ SwitchTarget parseSwitch(QString text)
     return target;
 }
 
-// A heuristic: a pattern that matches nothing at some position of a few short
+// A trial: a pattern that matches nothing at some position of a few short
 // subjects can match the empty string.
-bool canMatchEmpty(const QRegularExpression &expression)
+bool matchesEmptyOnTrial(const QRegularExpression &expression)
 {
     QStringList subjects = {QString(), QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral("0"),
                             QStringLiteral("_"), QStringLiteral("x y"), QStringLiteral("\t"), QStringLiteral("#"),
@@ -465,6 +447,21 @@ bool canMatchEmpty(const QRegularExpression &expression)
         }
     }
     return false;
+}
+
+// The expression's tree decides where it can; the trial is left for what
+// the tree does not hold or cannot tell.
+bool canMatchEmpty(const QRegularExpression &expression, const PatternNode *tree)
+{
+    switch (tree ? emptyMatch(*tree) : EmptyMatch::Unknown) {
+    case EmptyMatch::Never:
+        return false;
+    case EmptyMatch::Sometimes:
+        return true;
+    case EmptyMatch::Unknown:
+        break;
+    }
+    return matchesEmptyOnTrial(expression);
 }
 
 class Validator
@@ -797,14 +794,14 @@ void Validator::checkRegExprRule(const DefinitionFile &file, const RuleInfo &rul
         options |= QRegularExpression::InvertedGreedinessOption;
     const QString pattern = rule.value("String");
     const QRegularExpression expression(pattern, options);
+    const auto tree = Velloram::parsePattern(pattern, options.testFlag(QRegularExpression::CaseInsensitiveOption),
+                                             options.testFlag(QRegularExpression::InvertedGreedinessOption));
     if (!expression.isValid())
         report(file.path, rule.line, QStringLiteral("the regular expression %1 does not compile: %2").arg(quoted(pattern), expression.errorString()));
-    else if (!lookAhead && canMatchEmpty(expression))
+    else if (!lookAhead && canMatchEmpty(expression, tree.get()))
         report(file.path, rule.line,
                QStringLiteral("the regular expression %1 can match the empty string, and such a match never counts").arg(quoted(pattern)));
-    else if (const auto tree = Velloram::parsePattern(pattern, options.testFlag(QRegularExpression::CaseInsensitiveOption),
-                                                      options.testFlag(QRegularExpression::InvertedGreedinessOption));
-             tree && RunawayNesting::found(*tree))
+    else if (tree && RunawayNesting::found(*tree))
         warn(file.path, rule.line,
              QStringLiteral("the regular expression %1 nests unbounded repeats over the same characters, which can "
                             "backtrack without bound on lines that almost match")
