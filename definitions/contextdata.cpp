@@ -82,10 +82,11 @@ static_assert(std::size(attrNames) == size_t(Attr::Count));
 class RuleReader
 {
 public:
-    RuleReader(const QString &definitionName, XmlReader &reader)
+    RuleReader(const QString &definitionName, XmlReader &reader, ContextData::Reading reading)
         : m_definitionName(definitionName)
         , m_reader(reader)
         , m_attributes(reader.attributes())
+        , m_checking(reading == ContextData::Reading::ForChecking)
     {
         // One pass over the element's attributes rather than a search per
         // name asked for: a rule asks for a dozen and has two or three. The
@@ -101,6 +102,8 @@ public:
 
     std::optional<RuleData> read()
     {
+        if (m_checking)
+            return readForChecking();
         RuleData rule;
         if (!readPayload(rule))
             return std::nullopt;
@@ -110,6 +113,28 @@ public:
     }
 
 private:
+    // Out of line, so that loading's path stays as short as it was.
+    Q_NEVER_INLINE RuleData readForChecking() const
+    {
+        RuleData rule;
+        rule.line = int(m_reader.lineNumber());
+        if (!readPayload(rule)) {
+            // What the element says, as far as its kind goes.
+            rule.rejected = true;
+            rule.type = elementType(m_reader.name());
+            rule.string = keptValue(Attr::String);
+            rule.caseSensitivity = toCaseSensitivity(value(Attr::Insensitive));
+            rule.minimal = boolValue(Attr::Minimal);
+            rule.includedContext = keptValue(Attr::Context);
+            readDelimiters(rule);
+        }
+        readCommon(rule);
+        // A checker tells attribute="" from none: the first names a format that cannot exist.
+        if (rule.attribute.isNull() && !rule.lookAhead && hasAttribute(Attr::Attribute))
+            rule.attribute = u"";
+        return rule;
+    }
+
     // The attribute called name, or -1: the length and the first unit tell
     // which it can be, one comparison whether it is.
     static int attrIndex(QStringView name)
@@ -166,6 +191,8 @@ private:
 
     void warn(Attr attribute, const char *problem) const
     {
+        if (m_checking)
+            return;
         qCWarning(Log) << m_definitionName << "at line" << m_reader.lineNumber() << ": " << attrNames[size_t(attribute)].data() << problem;
     }
 
@@ -196,7 +223,8 @@ private:
         rule.delimiters.weakDeliminator = keptValue(Attr::WeakDeliminator);
     }
 
-    void readCommon(RuleData &rule) const
+    // Inlined into both readers: loading's was, before checking had one of its own.
+    Q_ALWAYS_INLINE void readCommon(RuleData &rule) const
     {
         rule.context = keptValue(Attr::Context);
         rule.beginRegion = keptValue(Attr::BeginRegion);
@@ -282,7 +310,7 @@ private:
         return Type::Unknown;
     }
 
-    bool readPayload(RuleData &rule) const
+    Q_ALWAYS_INLINE bool readPayload(RuleData &rule) const
     {
         const QStringView element = m_reader.name();
 
@@ -361,7 +389,8 @@ private:
             rule.type = type;
             break;
         case Type::Unknown:
-            qCWarning(Log) << "Unknown rule type:" << element.toString();
+            if (!m_checking)
+                qCWarning(Log) << "Unknown rule type:" << element.toString();
             return false;
         }
         return true;
@@ -373,11 +402,14 @@ private:
     const XmlReader::Attributes m_attributes;
     QStringView m_values[size_t(Attr::Count)];
     quint32 m_present = 0;
+    const bool m_checking;
 };
 }
 
-void ContextData::load(const QString &definitionName, XmlReader &reader)
+void ContextData::load(const QString &definitionName, XmlReader &reader, Reading reading)
 {
+    if (reading == Reading::ForChecking)
+        line = int(reader.lineNumber());
     const XmlReader::Attributes attributes = reader.attributes();
     name = attributes.value("name"_L1).toString();
     attribute = reader.keep(attributes.value("attribute"_L1));
@@ -397,7 +429,7 @@ void ContextData::load(const QString &definitionName, XmlReader &reader)
         bool done = false;
         switch (reader.tokenType()) {
         case QXmlStreamReader::StartElement:
-            if (auto rule = RuleReader(definitionName, reader).read())
+            if (auto rule = RuleReader(definitionName, reader, reading).read())
                 read.push_back(*rule);
             // Children of a rule carry nothing.
             reader.skipCurrentElement();

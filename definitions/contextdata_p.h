@@ -40,6 +40,9 @@ struct RuleData {
     };
 
     Type type = Type::Unknown;
+    // Whether loading leaves the rule out; only kept when read for checking
+    // (ContextData::Reading), as is line below.
+    bool rejected = false;
     QStringView context;
     QStringView attribute;
     QStringView beginRegion;
@@ -56,6 +59,9 @@ struct RuleData {
     QStringView string;
     QChar character;
     QChar character1;
+    // The line of the element. Here, and rejected after type, the record
+    // had room to spare: neither makes it larger.
+    int line = 0;
     QStringView includedContext;
     bool includeAttrib = false;
     bool dynamic = false;
@@ -75,9 +81,18 @@ struct ContextData {
     QList<RuleData> rules;
     bool stopEmptyLineContextSwitchLoop = false;
     bool noIndentationBasedFolding = false;
+    // The line of the start tag, when read for checking.
+    int line = 0;
+
+    // Loading takes the rules it can build and warns about the others.
+    // Checking keeps every rule element, the rejected ones marked, with all
+    // the attributes a rule may have and its line, and warns about nothing:
+    // a checker says in its own words what is wrong. Lines cost a count of
+    // the text, which loading does not pay.
+    enum class Reading : bool { ForLoading, ForChecking };
 
     // Reader on the <context> start tag; leaves it on the matching end tag.
-    void load(const QString &definitionName, XmlReader &reader);
+    void load(const QString &definitionName, XmlReader &reader, Reading reading = Reading::ForLoading);
 };
 
 // Attribute value kinds shared by every reader of definition files.

@@ -13,37 +13,6 @@ namespace Velloram
 {
 namespace
 {
-// A switch text taken apart: the pops, then an optional "Context##Definition".
-struct SwitchText {
-    int popCount = 0;
-    qsizetype definitionIndex = -1;
-    QStringView target;
-
-    QStringView contextName() const { return definitionIndex < 0 ? target : target.left(definitionIndex); }
-    QStringView definitionName() const { return definitionIndex < 0 ? QStringView() : target.mid(definitionIndex + 2); }
-};
-
-SwitchText parseSwitchText(QStringView text)
-{
-    SwitchText parsed;
-    if (text.isEmpty() || text == u"#stay") {
-        return parsed;
-    }
-    while (text.startsWith(u"#pop")) {
-        ++parsed.popCount;
-        if (text.size() > 4 && text[4] == u'!') {
-            text = text.mid(5);
-            break;
-        }
-        text = text.mid(4);
-    }
-    if (!text.isEmpty()) {
-        parsed.target = text;
-        parsed.definitionIndex = text.indexOf(u"##");
-    }
-    return parsed;
-}
-
 // Set while everything is resolved: a load then resolves all it reads, and
 // what that names, before it returns. One thread at a time uses a
 // repository, and this is only ever raised and lowered within one call on

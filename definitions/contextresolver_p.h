@@ -8,6 +8,43 @@ namespace Velloram
 {
 class DefinitionData;
 
+// A context-switch text taken apart: the pops, then an optional
+// "Context##Definition". The views are into the text parsed.
+struct SwitchText {
+    int popCount = 0;
+    // Where "##" starts in target, or -1 for a context of the same definition.
+    qsizetype definitionIndex = -1;
+    QStringView target;
+
+    bool isForeign() const { return definitionIndex >= 0; }
+    QStringView contextName() const { return definitionIndex < 0 ? target : target.left(definitionIndex); }
+    QStringView definitionName() const { return definitionIndex < 0 ? QStringView() : target.mid(definitionIndex + 2); }
+};
+
+// "#stay" and an empty text change nothing; "#pop" repeats, and "#pop!" ends
+// the pops with a push of what follows it. Inline, as it was inlined into
+// the loader before a checker shared it.
+Q_ALWAYS_INLINE SwitchText parseSwitchText(QStringView text)
+{
+    SwitchText parsed;
+    if (text.isEmpty() || text == u"#stay") {
+        return parsed;
+    }
+    while (text.startsWith(u"#pop")) {
+        ++parsed.popCount;
+        if (text.size() > 4 && text[4] == u'!') {
+            text = text.mid(5);
+            break;
+        }
+        text = text.mid(4);
+    }
+    if (!text.isEmpty()) {
+        parsed.target = text;
+        parsed.definitionIndex = text.indexOf(u"##");
+    }
+    return parsed;
+}
+
 // Turns the records read from a definition file into runtime contexts.
 //
 // A load creates every context and its rules, but looks up no other

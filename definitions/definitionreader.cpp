@@ -84,9 +84,11 @@ void readFormat(XmlReader &reader, FormatPrivate &format)
         format.spellCheck = DefinitionAttributes::toBool(spellChecking);
 }
 
-KeywordList readKeywordList(XmlReader &reader)
+KeywordList readKeywordList(XmlReader &reader, KeywordListLines *lines)
 {
     const QString name = reader.attributes().value("name"_L1).toString();
+    if (lines)
+        lines->list = int(reader.lineNumber());
     QStringList includes;
 
     // Views into the reader, which outlives this call.
@@ -98,6 +100,8 @@ KeywordList readKeywordList(XmlReader &reader)
         case QXmlStreamReader::StartElement: {
             const bool isItem = reader.name() == "item"_L1;
             if (isItem || reader.name() == "include"_L1) {
+                if (lines)
+                    (isItem ? lines->items : lines->includes).push_back(int(reader.lineNumber()));
                 const QStringView text = reader.readElementTextView().trimmed();
                 if (isItem)
                     items.push_back(text);

@@ -74,6 +74,38 @@ private Q_SLOTS:
         QCOMPARE(reader.name(), u"next");
     }
 
+    // Lines only for a checker that asks; a list that an unexpected child
+    // ends has lines for what it read.
+    void lines_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<int>("listLine");
+        QTest::addColumn<QList<int>>("items");
+        QTest::addColumn<QList<int>>("includes");
+
+        QTest::newRow("items and includes")
+            << "<h>\n<list name='l'>\n<item>a</item><item>b</item>\n<include>x</include>\n<item>c</item>\n</list></h>" << 2
+            << QList<int>{3, 3, 5} << QList<int>{4};
+        QTest::newRow("ended by a child")
+            << "<h>\n\n<list name='l'><item>a</item>\n<other/>\n<item>b</item></list></h>" << 3 << QList<int>{3} << QList<int>{};
+    }
+
+    void lines()
+    {
+        QFETCH(QString, xml);
+        QFETCH(QList<int>, items);
+        QFETCH(QList<int>, includes);
+
+        XmlReader reader(xml);
+        QVERIFY(advanceTo(reader, u"list"));
+        KeywordListLines lines;
+        const KeywordList list = readKeywordList(reader, &lines);
+        QTEST(lines.list, "listLine");
+        QCOMPARE(QList<int>(lines.items.cbegin(), lines.items.cend()), items);
+        QCOMPARE(QList<int>(lines.includes.cbegin(), lines.includes.cend()), includes);
+        QCOMPARE(list.keywords().size(), items.size());
+    }
+
     void includes_data()
     {
         QTest::addColumn<QString>("lists");

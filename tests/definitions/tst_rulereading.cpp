@@ -1,4 +1,5 @@
 #include "contextdata_p.h"
+#include "contextresolver_p.h"
 #include "definitiondata_p.h"
 #include "readertesthelpers.h"
 
@@ -307,6 +308,126 @@ private Q_SLOTS:
         QCOMPARE(r.endRegion, u"e");
         QCOMPARE(r.delimiters.additionalDeliminator, u"#");
         QCOMPARE(r.delimiters.weakDeliminator, u"-");
+    }
+
+    void readingForChecking_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("read up front") << false;
+        // A byte order mark sends the document through QXmlStreamReader.
+        QTest::newRow("streamed") << true;
+    }
+
+    // A checker sees every rule element where it stands, also those loading
+    // leaves out, and nothing is logged.
+    void readingForChecking()
+    {
+        QFETCH(bool, streamed);
+        const QByteArray document = QByteArray(streamed ? "\xEF\xBB\xBF" : "")
+            + "<contexts>\n"
+              "<context name='a' attribute='A'>\n"
+              "  <DetectChar char='' attribute='Missing' context='Next' beginRegion='b'/>\n"
+              "  <Frobnicate context='#pop' attribute=''/>\n"
+              "  <IncludeRules context='##Other' endRegion='e'/>\n"
+              "  <RegExpr String='' insensitive='1' minimal='1' lookAhead='1' attribute='Ignored'/>\n"
+              "  <keyword String='list' additionalDeliminator='#' weakDeliminator='-'/>\n"
+              "</context>\n"
+              "</contexts>";
+        XmlReader reader(document);
+        QCOMPARE(reader.isPreRead(), !streamed);
+        QVERIFY(advanceTo(reader, u"context"));
+
+        LogCapture log;
+        ContextData context;
+        context.load(QStringLiteral("Demo"), reader, ContextData::Reading::ForChecking);
+        QCOMPARE(log.messages(), QStringList());
+        QCOMPARE(context.line, 2);
+        QCOMPARE(context.rules.size(), 5);
+
+        const RuleData &detectChar = context.rules.at(0);
+        QCOMPARE(detectChar.line, 3);
+        QVERIFY(detectChar.rejected);
+        QCOMPARE(detectChar.type, Type::DetectChar);
+        QCOMPARE(detectChar.attribute, u"Missing");
+        QCOMPARE(detectChar.context, u"Next");
+        QCOMPARE(detectChar.beginRegion, u"b");
+
+        const RuleData &unknown = context.rules.at(1);
+        QCOMPARE(unknown.line, 4);
+        QVERIFY(unknown.rejected);
+        QCOMPARE(unknown.type, Type::Unknown);
+        QCOMPARE(unknown.context, u"#pop");
+        // Written empty, which names no format, rather than left out.
+        QVERIFY(!unknown.attribute.isNull());
+        QVERIFY(unknown.attribute.isEmpty());
+        QVERIFY(detectChar.endRegion.isNull());
+
+        const RuleData &include = context.rules.at(2);
+        QVERIFY(!include.rejected);
+        QCOMPARE(include.type, Type::IncludeRules);
+        QCOMPARE(include.includedContext, u"##Other");
+        QCOMPARE(include.context, u"##Other");
+        QCOMPARE(include.endRegion, u"e");
+
+        const RuleData &regex = context.rules.at(3);
+        QVERIFY(regex.rejected);
+        QCOMPARE(regex.type, Type::RegExpr);
+        QCOMPARE(regex.string, u"");
+        QCOMPARE(regex.caseSensitivity, Qt::CaseInsensitive);
+        QVERIFY(regex.minimal);
+        QVERIFY(regex.lookAhead);
+        // A look-ahead formats nothing, so its attribute is never read.
+        QVERIFY(regex.attribute.isNull());
+
+        const RuleData &keyword = context.rules.at(4);
+        QCOMPARE(keyword.line, 7);
+        QVERIFY(!keyword.rejected);
+        QCOMPARE(keyword.string, u"list");
+        QCOMPARE(keyword.delimiters.additionalDeliminator, u"#");
+        QCOMPARE(keyword.delimiters.weakDeliminator, u"-");
+        QVERIFY(reader.isEndElement());
+        QCOMPARE(reader.name(), u"context");
+    }
+
+    // Loading counts no lines: that would be a second pass over the text.
+    void loadingCountsNoLines()
+    {
+        const ContextData context = readContext(QStringLiteral("<DetectSpaces/>"));
+        QCOMPARE(context.line, 0);
+        QCOMPARE(context.rules.size(), 1);
+        QCOMPARE(context.rules.front().line, 0);
+    }
+
+    void switchText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pops");
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("definition");
+
+        QTest::newRow("empty") << QString() << 0 << false << QString() << QString();
+        QTest::newRow("stay") << "#stay" << 0 << false << QString() << QString();
+        QTest::newRow("context") << "Comment" << 0 << false << "Comment" << QString();
+        QTest::newRow("pops") << "#pop#pop" << 2 << false << QString() << QString();
+        QTest::newRow("pop then push") << "#pop#pop!Next" << 2 << false << "Next" << QString();
+        QTest::newRow("pop! with nothing after") << "#pop!" << 1 << false << QString() << QString();
+        QTest::newRow("no pop after the push") << "#pop!#pop" << 1 << false << "#pop" << QString();
+        QTest::newRow("initial context of another definition") << "##Doxygen" << 0 << true << QString() << "Doxygen";
+        QTest::newRow("context of another definition") << "#pop!Tag##HTML" << 1 << true << "Tag" << "HTML";
+        QTest::newRow("no definition name") << "Tag##" << 0 << true << "Tag" << QString();
+        QTest::newRow("stay is only the whole text") << "#stayed" << 0 << false << "#stayed" << QString();
+    }
+
+    void switchText()
+    {
+        QFETCH(QString, text);
+
+        const SwitchText parsed = parseSwitchText(text);
+        QTEST(parsed.popCount, "pops");
+        QTEST(parsed.isForeign(), "foreign");
+        QTEST(parsed.contextName().toString(), "context");
+        QTEST(parsed.definitionName().toString(), "definition");
     }
 
     void malformedXmlKeepsWhatWasRead()
