@@ -96,6 +96,18 @@ private Q_SLOTS:
             {QStringLiteral("open-region.xml:6: the region \"Brace\" is opened but never closed")});
         row("engine warning only", {QStringLiteral("unknown-rule.xml")},
             {QStringLiteral("unknown-rule.xml:2: loading warns: Unknown rule type: \"Detect3Chars\"")});
+        // Rules that loading leaves out are still checked for what they name.
+        row("rejected rules", {QStringLiteral("rejected-rules.xml")},
+            {QStringLiteral("rejected-rules.xml:7: the context \"Nowhere\" does not exist"),
+             QStringLiteral("rejected-rules.xml:8: the format \"\" has no itemData"),
+             QStringLiteral("rejected-rules.xml:8: the region \"Open\" is opened but never closed"),
+             QStringLiteral("rejected-rules.xml:9: the regular expression \"\" can match the empty string, and such a match never counts"),
+             QStringLiteral("rejected-rules.xml:2: loading warns: \"Rejected Rules\" at line 7 :  char attribute must contain exactly 1 character"),
+             QStringLiteral("rejected-rules.xml:2: loading warns: Unknown rule type: \"Detect3Chars\""),
+             QStringLiteral("rejected-rules.xml:2: loading warns: \"Rejected Rules\" at line 9 :  String attribute is empty")});
+        // The list reader stops at the element inside the list; the contexts after it are still read.
+        row("list ended by a child element", {QStringLiteral("list-ends-early.xml")},
+            {QStringLiteral("list-ends-early.xml:7: the context \"Nowhere\" does not exist")});
     }
 
     void problems()

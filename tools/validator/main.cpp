@@ -3,6 +3,11 @@
 // definition directory.
 
 #include "contextdata_p.h"
+#include "contextresolver_p.h"
+#include "definitionreader_p.h"
+#include "delimiterset_p.h"
+#include "format_p.h"
+#include "keywordlist_p.h"
 #include "patternsyntax_p.h"
 #include "xmlreader_p.h"
 #include "definition.h"
@@ -30,40 +35,23 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace
 {
 using namespace Velloram;
 
-struct Item {
-    QString text;
-    int line = 0;
+// A keyword list as the library reads it, with the lines of its elements.
+struct ListRecord {
+    KeywordList list;
+    KeywordListLines lines;
+    const QString &name() const { return list.name(); }
 };
 
-struct RuleInfo {
-    QString type;
-    int line = 0;
-    QXmlStreamAttributes attributes;
-    QString value(const char *name) const { return attributes.value(QLatin1String(name)).toString(); }
-    bool has(const char *name) const { return attributes.hasAttribute(QLatin1String(name)); }
-};
-
-struct ContextInfo {
-    QString name;
-    int line = 0;
-    QXmlStreamAttributes attributes;
-    QList<RuleInfo> rules;
-};
-
-struct ListInfo {
-    QString name;
-    int line = 0;
-    QList<Item> items;
-    QList<Item> includes;
-};
-
-struct ItemDataInfo {
+// An itemData: its name as the library reads it, and the style as written,
+// which the check quotes.
+struct ItemDataRecord {
     QString name;
     QString defStyleNum;
     bool hasDefStyleNum = false;
@@ -77,27 +65,28 @@ struct DefinitionFile {
     bool hasLanguage = false;
     int languageLine = 1;
     QXmlStreamAttributes language;
-    QList<ListInfo> lists;
-    QList<ContextInfo> contexts;
-    QList<ItemDataInfo> itemDatas;
-    QString additionalDeliminator;
-    QString weakDeliminator;
+    // Holds the text that the records' views point into.
+    std::shared_ptr<XmlReader> reader;
+    QList<ListRecord> lists;
+    QList<ContextData> contexts;
+    QList<ItemDataRecord> itemDatas;
+    DelimiterSet wordDelimiters;
     Qt::CaseSensitivity keywordCase = Qt::CaseSensitive;
 
     QString attribute(const char *name) const { return language.value(QLatin1String(name)).toString(); }
     QString name() const { return attribute("name"); }
-    const ContextInfo *context(const QString &contextName) const
+    const ContextData *context(QStringView contextName) const
     {
-        for (const ContextInfo &context : contexts) {
+        for (const ContextData &context : contexts) {
             if (context.name == contextName)
                 return &context;
         }
         return nullptr;
     }
-    const ListInfo *list(const QString &listName) const
+    const ListRecord *list(QStringView listName) const
     {
-        for (const ListInfo &list : lists) {
-            if (list.name == listName)
+        for (const ListRecord &list : lists) {
+            if (list.name() == listName)
                 return &list;
         }
         return nullptr;
@@ -112,9 +101,9 @@ void report(const QString &path, int line, const QString &sentence)
     std::fprintf(stderr, "%s:%d: %s\n", qPrintable(QDir::toNativeSeparators(path)), line, sentence.toUtf8().constData());
 }
 
-QString quoted(const QString &text)
+QString quoted(QStringView text)
 {
-    return u'"' + text + u'"';
+    return u'"' + text.toString() + u'"';
 }
 
 // Said, but not counted as an error: the file still works.
@@ -234,59 +223,6 @@ QXmlStreamAttributes attributesOf(const XmlReader &reader)
     return attributes;
 }
 
-// The text directly inside the current element, its child elements skipped
-// with what they hold; leaves the reader on the element's end tag.
-QString elementTextSkippingChildren(XmlReader &reader)
-{
-    QString text;
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::Characters:
-            if (depth == 0)
-                text += reader.text();
-            break;
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth-- == 0)
-                return text;
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
-}
-
-// Every element directly inside a <context> is a rule; their children are never read.
-void readContext(XmlReader &reader, ContextInfo &context)
-{
-    while (reader.readNextStartElement()) {
-        RuleInfo rule;
-        rule.type = reader.name().toString();
-        rule.line = int(reader.lineNumber());
-        rule.attributes = attributesOf(reader);
-        context.rules.append(rule);
-        reader.skipCurrentElement();
-    }
-}
-
-void readList(XmlReader &reader, ListInfo &list)
-{
-    while (reader.readNextStartElement()) {
-        const int line = int(reader.lineNumber());
-        if (reader.name() == QLatin1String("item") || reader.name() == QLatin1String("include")) {
-            const bool isItem = reader.name() == QLatin1String("item");
-            const QString text = elementTextSkippingChildren(reader).trimmed();
-            (isItem ? list.items : list.includes).append({text, line});
-        } else {
-            reader.skipCurrentElement();
-        }
-    }
-}
-
 DefinitionFile readDefinitionFile(const QString &path)
 {
     DefinitionFile file;
@@ -298,14 +234,23 @@ DefinitionFile readDefinitionFile(const QString &path)
         report(path, 0, QStringLiteral("cannot be read: %1").arg(input.errorString()));
         return file;
     }
-    // The library's own reader: what it accepts and where it stops on an
-    // error are what loading the definition will meet.
-    XmlReader reader(input.readAll());
+    // The library's own reader and record readers: what they accept and
+    // where they stop on an error are what loading the definition will meet.
+    file.reader = std::make_shared<XmlReader>(input.readAll());
+    XmlReader &reader = *file.reader;
     QStringList stack;
+    QString additionalDeliminator;
+    QString weakDeliminator;
+    // The keyword list reader stops past an end tag, on a token still to be looked at.
+    bool advance = true;
     while (!reader.atEnd()) {
-        reader.readNext();
+        if (advance)
+            reader.readNext();
+        advance = true;
         if (reader.isEndElement()) {
-            stack.removeLast();
+            // A list that ends at an element inside it leaves its own end tag behind.
+            if (!stack.isEmpty() && stack.last() == reader.name())
+                stack.removeLast();
             continue;
         }
         if (!reader.isStartElement())
@@ -318,38 +263,38 @@ DefinitionFile readDefinitionFile(const QString &path)
             file.languageLine = line;
             file.language = attributesOf(reader);
         } else if (name == QLatin1String("list") && parent == QLatin1String("highlighting")) {
-            ListInfo list;
-            list.name = reader.attributes().value(QLatin1String("name")).toString();
-            list.line = line;
-            readList(reader, list);
+            ListRecord list;
+            list.list = readKeywordList(reader, &list.lines);
             file.lists.append(list);
+            advance = false;
             continue;
         } else if (name == QLatin1String("context") && parent == QLatin1String("contexts")) {
-            ContextInfo context;
-            context.name = reader.attributes().value(QLatin1String("name")).toString();
-            context.line = line;
-            context.attributes = attributesOf(reader);
-            readContext(reader, context);
-            file.contexts.append(context);
+            file.contexts.append(ContextData());
+            file.contexts.last().load(file.name(), reader, ContextData::Reading::ForChecking);
             continue;
         } else if (name == QLatin1String("itemData") && parent == QLatin1String("itemDatas")) {
-            ItemDataInfo item;
-            const QXmlStreamAttributes attributes = attributesOf(reader);
-            item.name = attributes.value(QLatin1String("name")).toString();
+            Format format;
+            FormatPrivate *read = FormatPrivate::detachAndGet(format);
+            readFormat(reader, *read);
+            ItemDataRecord item;
+            item.name = read->name;
+            const XmlReader::Attributes attributes = reader.attributes();
             item.hasDefStyleNum = attributes.hasAttribute(QLatin1String("defStyleNum"));
             item.defStyleNum = attributes.value(QLatin1String("defStyleNum")).toString();
             item.line = line;
             file.itemDatas.append(item);
         } else if (name == QLatin1String("keywords") && parent == QLatin1String("general")) {
-            const QXmlStreamAttributes attributes = attributesOf(reader);
-            file.additionalDeliminator = attributes.value(QLatin1String("additionalDeliminator")).toString();
-            file.weakDeliminator = attributes.value(QLatin1String("weakDeliminator")).toString();
+            // The last keywords element of general is the one that counts here.
+            const XmlReader::Attributes attributes = reader.attributes();
+            additionalDeliminator = attributes.value(QLatin1String("additionalDeliminator")).toString();
+            weakDeliminator = attributes.value(QLatin1String("weakDeliminator")).toString();
             if (attributes.hasAttribute(QLatin1String("casesensitive")))
                 file.keywordCase = DefinitionAttributes::toBool(attributes.value(QLatin1String("casesensitive"))) ? Qt::CaseSensitive
                                                                                                                  : Qt::CaseInsensitive;
         }
         stack.append(name);
     }
+    file.wordDelimiters.applyChanges(additionalDeliminator, weakDeliminator);
     if (reader.hasError()) {
         file.wellFormed = false;
         report(path, int(reader.lineNumber()), QStringLiteral("XML is not well-formed: %1").arg(reader.errorString()));
@@ -383,50 +328,10 @@ QString expectedFileName(const QString &languageName)
     return result + QStringLiteral(".xml");
 }
 
-// Default word delimiters of every definition.
-const QString DefaultDelimiters = QStringLiteral("\t !%&()*+,-./:;<=>?[\\]^{|}~");
-
-QString applyDelimiterChanges(QString delimiters, const QString &additional, const QString &weak)
+// Whether a switch names a context to go to, here or in another definition.
+bool hasTarget(const SwitchText &target)
 {
-    for (const QChar c : additional) {
-        if (!delimiters.contains(c))
-            delimiters += c;
-    }
-    for (const QChar c : weak)
-        delimiters.remove(c);
-    return delimiters;
-}
-
-struct SwitchTarget {
-    int pops = 0;
-    QString context;
-    QString definition;
-    bool external = false;
-    bool hasTarget() const { return external || !context.isEmpty(); }
-};
-
-SwitchTarget parseSwitch(QString text)
-{
-    SwitchTarget target;
-    if (text.isEmpty() || text == QLatin1String("#stay"))
-        return target;
-    while (text.startsWith(QLatin1String("#pop"))) {
-        ++target.pops;
-        if (text.size() > 4 && text.at(4) == u'!') {
-            text.remove(0, 5);
-            break;
-        }
-        text.remove(0, 4);
-    }
-    const qsizetype hashes = text.indexOf(QLatin1String("##"));
-    if (hashes < 0) {
-        target.context = text;
-    } else {
-        target.external = true;
-        target.context = text.left(hashes);
-        target.definition = text.mid(hashes + 2);
-    }
-    return target;
+    return target.isForeign() || !target.contextName().isEmpty();
 }
 
 // A trial: a pattern that matches nothing at some position of a few short
@@ -495,15 +400,14 @@ private:
     QSet<QString> checkItemDatas(const DefinitionFile &file) const;
     void checkKeywordLists(const DefinitionFile &file, FileUse &use) const;
     void addListsIncludedElsewhere(const DefinitionFile &file, FileUse &use) const;
-    void checkContextHeader(const DefinitionFile &file, const ContextInfo &context, FileUse &use);
-    void checkRule(const DefinitionFile &file, const RuleInfo &rule, const QString &fileDelimiters, const QSet<QString> &closed,
-                   FileUse &use);
-    void checkKeywordRule(const DefinitionFile &file, const RuleInfo &rule, const QString &fileDelimiters, FileUse &use) const;
-    void checkRegExprRule(const DefinitionFile &file, const RuleInfo &rule, bool lookAhead) const;
+    void checkContextHeader(const DefinitionFile &file, const ContextData &context, FileUse &use);
+    void checkRule(const DefinitionFile &file, const RuleData &rule, const QSet<QString> &closed, FileUse &use);
+    void checkKeywordRule(const DefinitionFile &file, const RuleData &rule, FileUse &use) const;
+    void checkRegExprRule(const DefinitionFile &file, const RuleData &rule) const;
     void reportUnused(const DefinitionFile &file, const FileUse &use) const;
-    QStringList resolvedKeywords(const DefinitionFile &file, const ListInfo &list, QSet<const ListInfo *> &visiting) const;
+    QStringList resolvedKeywords(const DefinitionFile &file, const ListRecord &list, QSet<const ListRecord *> &visiting) const;
     QSet<QString> closedRegions(const DefinitionFile &file) const;
-    void checkSwitch(const DefinitionFile &file, const QString &text, int line);
+    void checkSwitch(const DefinitionFile &file, QStringView text, int line);
     QHash<const DefinitionFile *, QString> copyForLoading(const QString &syntaxDirectory) const;
     QList<const DefinitionFile *> loadingOrder() const;
 };
@@ -553,40 +457,40 @@ void Validator::checkHeaders()
     }
 }
 
-void Validator::checkSwitch(const DefinitionFile &file, const QString &text, int line)
+void Validator::checkSwitch(const DefinitionFile &file, QStringView text, int line)
 {
-    const SwitchTarget target = parseSwitch(text);
-    if (!target.hasTarget())
+    const SwitchText target = parseSwitchText(text);
+    if (!hasTarget(target))
         return;
-    if (!target.external) {
-        if (!file.context(target.context))
-            report(file.path, line, QStringLiteral("the context %1 does not exist").arg(quoted(target.context)));
+    if (!target.isForeign()) {
+        if (!file.context(target.contextName()))
+            report(file.path, line, QStringLiteral("the context %1 does not exist").arg(quoted(target.contextName())));
         return;
     }
-    const DefinitionFile *other = definition(target.definition);
+    const QString definitionName = target.definitionName().toString();
+    const DefinitionFile *other = definition(definitionName);
     if (!other) {
-        report(file.path, line, QStringLiteral("the definition %1 does not exist").arg(quoted(target.definition)));
+        report(file.path, line, QStringLiteral("the definition %1 does not exist").arg(quoted(definitionName)));
         return;
     }
-    if (!target.context.isEmpty() && !other->context(target.context))
+    if (!target.contextName().isEmpty() && !other->context(target.contextName()))
         report(file.path, line,
-               QStringLiteral("the context %1 does not exist in the definition %2").arg(quoted(target.context), quoted(target.definition)));
-    if (target.context.isEmpty() && other->contexts.isEmpty())
-        report(file.path, line, QStringLiteral("the definition %1 has no context").arg(quoted(target.definition)));
+               QStringLiteral("the context %1 does not exist in the definition %2").arg(quoted(target.contextName()), quoted(definitionName)));
+    if (target.contextName().isEmpty() && other->contexts.isEmpty())
+        report(file.path, line, QStringLiteral("the definition %1 has no context").arg(quoted(definitionName)));
 }
 
-QStringList Validator::resolvedKeywords(const DefinitionFile &file, const ListInfo &list, QSet<const ListInfo *> &visiting) const
+QStringList Validator::resolvedKeywords(const DefinitionFile &file, const ListRecord &list, QSet<const ListRecord *> &visiting) const
 {
-    QStringList keywords;
-    for (const Item &item : list.items)
-        keywords.append(item.text);
+    // Read, never merged: the list's words are its own, its includes as written.
+    QStringList keywords = list.list.keywords();
     if (visiting.contains(&list))
         return keywords;
     visiting.insert(&list);
-    for (const Item &include : list.includes) {
-        const qsizetype hashes = include.text.indexOf(QLatin1String("##"));
-        const DefinitionFile *owner = hashes < 0 ? &file : definition(include.text.mid(hashes + 2));
-        const ListInfo *included = owner ? owner->list(hashes < 0 ? include.text : include.text.left(hashes)) : nullptr;
+    for (const QString &include : list.list.includesRead()) {
+        const qsizetype hashes = include.indexOf(QLatin1String("##"));
+        const DefinitionFile *owner = hashes < 0 ? &file : definition(include.mid(hashes + 2));
+        const ListRecord *included = owner ? owner->list(hashes < 0 ? include : include.left(hashes)) : nullptr;
         if (included)
             keywords += resolvedKeywords(*owner, *included, visiting);
     }
@@ -604,13 +508,13 @@ QSet<QString> Validator::closedRegions(const DefinitionFile &start) const
         if (seen.contains(file))
             continue;
         seen.insert(file);
-        for (const ContextInfo &context : file->contexts) {
-            for (const RuleInfo &rule : context.rules) {
-                if (rule.has("endRegion"))
-                    regions.insert(rule.value("endRegion"));
-                const SwitchTarget target = parseSwitch(rule.value("context"));
-                if (target.external) {
-                    if (const DefinitionFile *other = definition(target.definition))
+        for (const ContextData &context : file->contexts) {
+            for (const RuleData &rule : context.rules) {
+                if (!rule.endRegion.isEmpty())
+                    regions.insert(rule.endRegion.toString());
+                const SwitchText target = parseSwitchText(rule.context);
+                if (target.isForeign()) {
+                    if (const DefinitionFile *other = definition(target.definitionName().toString()))
                         pending.append(other);
                 }
             }
@@ -628,12 +532,11 @@ void Validator::checkFile(const DefinitionFile &file)
     checkKeywordLists(file, use);
     addListsIncludedElsewhere(file, use);
 
-    const QString fileDelimiters = applyDelimiterChanges(DefaultDelimiters, file.additionalDeliminator, file.weakDeliminator);
     const QSet<QString> closed = closedRegions(file);
-    for (const ContextInfo &context : file.contexts) {
+    for (const ContextData &context : file.contexts) {
         checkContextHeader(file, context, use);
-        for (const RuleInfo &rule : context.rules)
-            checkRule(file, rule, fileDelimiters, closed, use);
+        for (const RuleData &rule : context.rules)
+            checkRule(file, rule, closed, use);
     }
     reportUnused(file, use);
 }
@@ -642,7 +545,7 @@ void Validator::checkFile(const DefinitionFile &file)
 QSet<QString> Validator::checkItemDatas(const DefinitionFile &file) const
 {
     QSet<QString> formats;
-    for (const ItemDataInfo &item : file.itemDatas) {
+    for (const ItemDataRecord &item : file.itemDatas) {
         formats.insert(item.name);
         if (item.hasDefStyleNum) {
             bool known = false;
@@ -662,24 +565,30 @@ QSet<QString> Validator::checkItemDatas(const DefinitionFile &file) const
 // Keyword includes resolve, and no keyword stands twice in its list.
 void Validator::checkKeywordLists(const DefinitionFile &file, FileUse &use) const
 {
-    for (const ListInfo &list : file.lists) {
-        for (const Item &include : list.includes) {
-            const qsizetype hashes = include.text.indexOf(QLatin1String("##"));
+    for (const ListRecord &list : file.lists) {
+        const QStringList &includes = list.list.includesRead();
+        for (qsizetype i = 0; i < includes.size(); ++i) {
+            const QString &include = includes.at(i);
+            const int line = list.lines.includes.at(size_t(i));
+            const qsizetype hashes = include.indexOf(QLatin1String("##"));
             if (hashes < 0) {
-                use.lists.insert(include.text);
-                if (!file.list(include.text))
-                    report(file.path, include.line, QStringLiteral("the keyword include %1 does not resolve").arg(quoted(include.text)));
+                use.lists.insert(include);
+                if (!file.list(include))
+                    report(file.path, line, QStringLiteral("the keyword include %1 does not resolve").arg(quoted(include)));
             } else {
-                const DefinitionFile *other = definition(include.text.mid(hashes + 2));
-                if (!other || !other->list(include.text.left(hashes)))
-                    report(file.path, include.line, QStringLiteral("the keyword include %1 does not resolve").arg(quoted(include.text)));
+                const DefinitionFile *other = definition(include.mid(hashes + 2));
+                if (!other || !other->list(include.left(hashes)))
+                    report(file.path, line, QStringLiteral("the keyword include %1 does not resolve").arg(quoted(include)));
             }
         }
         QSet<QString> seen;
-        for (const Item &item : list.items) {
-            const QString key = file.keywordCase == Qt::CaseInsensitive ? item.text.toLower() : item.text;
+        const QStringList &items = list.list.keywords();
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QString &item = items.at(i);
+            const QString key = file.keywordCase == Qt::CaseInsensitive ? item.toLower() : item;
             if (seen.contains(key))
-                report(file.path, item.line, QStringLiteral("the keyword %1 stands twice in the list %2").arg(quoted(item.text), quoted(list.name)));
+                report(file.path, list.lines.items.at(size_t(i)),
+                       QStringLiteral("the keyword %1 stands twice in the list %2").arg(quoted(item), quoted(list.name())));
             seen.insert(key);
         }
     }
@@ -689,82 +598,84 @@ void Validator::checkKeywordLists(const DefinitionFile &file, FileUse &use) cons
 void Validator::addListsIncludedElsewhere(const DefinitionFile &file, FileUse &use) const
 {
     for (const DefinitionFile &other : std::as_const(files)) {
-        for (const ListInfo &list : other.lists) {
-            for (const Item &include : list.includes) {
-                const qsizetype hashes = include.text.indexOf(QLatin1String("##"));
-                if (hashes >= 0 && definition(include.text.mid(hashes + 2)) == &file)
-                    use.lists.insert(include.text.left(hashes));
+        for (const ListRecord &list : other.lists) {
+            for (const QString &include : list.list.includesRead()) {
+                const qsizetype hashes = include.indexOf(QLatin1String("##"));
+                if (hashes >= 0 && definition(include.mid(hashes + 2)) == &file)
+                    use.lists.insert(include.left(hashes));
             }
         }
     }
 }
 
 // The context's own format and its line-end, empty-line and fall-through switches.
-void Validator::checkContextHeader(const DefinitionFile &file, const ContextInfo &context, FileUse &use)
+void Validator::checkContextHeader(const DefinitionFile &file, const ContextData &context, FileUse &use)
 {
-    const QString contextFormat = context.attributes.value(QLatin1String("attribute")).toString();
+    const QString contextFormat = context.attribute.toString();
     if (!contextFormat.isEmpty()) {
         use.usedFormats.insert(contextFormat);
         if (!use.formats.contains(contextFormat))
             report(file.path, context.line, QStringLiteral("the format %1 has no itemData").arg(quoted(contextFormat)));
     }
-    for (const char *attribute : {"lineEndContext", "lineEmptyContext", "fallthroughContext"})
-        checkSwitch(file, context.attributes.value(QLatin1String(attribute)).toString(), context.line);
+    for (const QStringView target : {context.lineEndContext, context.lineEmptyContext, context.fallthroughContext})
+        checkSwitch(file, target, context.line);
 }
 
-void Validator::checkRule(const DefinitionFile &file, const RuleInfo &rule, const QString &fileDelimiters, const QSet<QString> &closed,
-                          FileUse &use)
+void Validator::checkRule(const DefinitionFile &file, const RuleData &rule, const QSet<QString> &closed, FileUse &use)
 {
-    if (rule.type == QLatin1String("IncludeRules")) {
-        const QString target = rule.value("context");
+    // Read for checking, every rule has its context attribute, IncludeRules too.
+    if (rule.type == RuleData::Type::IncludeRules) {
+        const QStringView target = rule.context;
         if (!target.isEmpty()) {
-            const SwitchTarget parsed = parseSwitch(target);
+            const SwitchText parsed = parseSwitchText(target);
             // An include names a context or a definition, never pops.
-            if (parsed.pops > 0 || target == QLatin1String("#stay"))
+            if (parsed.popCount > 0 || target == u"#stay")
                 report(file.path, rule.line, QStringLiteral("the included context %1 does not exist").arg(quoted(target)));
             else
                 checkSwitch(file, target, rule.line);
         }
         return;
     }
-    const bool lookAhead = DefinitionAttributes::toBool(rule.value("lookAhead"));
-    if (!lookAhead && rule.has("attribute")) {
-        const QString format = rule.value("attribute");
+    // A look-ahead rule's format is not read: it formats nothing.
+    if (!rule.attribute.isNull()) {
+        const QString format = rule.attribute.toString();
         use.usedFormats.insert(format);
         if (!use.formats.contains(format))
             report(file.path, rule.line, QStringLiteral("the format %1 has no itemData").arg(quoted(format)));
     }
-    checkSwitch(file, rule.value("context"), rule.line);
-    if (lookAhead && !parseSwitch(rule.value("context")).hasTarget() && parseSwitch(rule.value("context")).pops == 0)
+    checkSwitch(file, rule.context, rule.line);
+    const SwitchText target = parseSwitchText(rule.context);
+    if (rule.lookAhead && !hasTarget(target) && target.popCount == 0)
         report(file.path, rule.line, QStringLiteral("a lookAhead rule without a context switch never moves on"));
 
-    if (rule.has("beginRegion") && !rule.value("beginRegion").isEmpty() && !closed.contains(rule.value("beginRegion")))
-        report(file.path, rule.line, QStringLiteral("the region %1 is opened but never closed").arg(quoted(rule.value("beginRegion"))));
+    if (!rule.beginRegion.isEmpty() && !closed.contains(rule.beginRegion.toString()))
+        report(file.path, rule.line, QStringLiteral("the region %1 is opened but never closed").arg(quoted(rule.beginRegion)));
 
-    if (rule.type == QLatin1String("keyword"))
-        checkKeywordRule(file, rule, fileDelimiters, use);
-    else if (rule.type == QLatin1String("RegExpr"))
-        checkRegExprRule(file, rule, lookAhead);
+    if (rule.type == RuleData::Type::Keyword)
+        checkKeywordRule(file, rule, use);
+    else if (rule.type == RuleData::Type::RegExpr)
+        checkRegExprRule(file, rule);
 }
 
 // The list exists, is not empty, and none of its keywords holds a delimiter
 // (each such keyword is reported once per list, at its item).
-void Validator::checkKeywordRule(const DefinitionFile &file, const RuleInfo &rule, const QString &fileDelimiters, FileUse &use) const
+void Validator::checkKeywordRule(const DefinitionFile &file, const RuleData &rule, FileUse &use) const
 {
-    const QString listName = rule.value("String");
+    const QString listName = rule.string.toString();
     use.lists.insert(listName);
-    const ListInfo *list = file.list(listName);
+    const ListRecord *list = file.list(listName);
     if (!list) {
         report(file.path, rule.line, QStringLiteral("the keyword list %1 does not exist").arg(quoted(listName)));
         return;
     }
-    QSet<const ListInfo *> visiting;
+    QSet<const ListRecord *> visiting;
     const QStringList keywords = resolvedKeywords(file, *list, visiting);
     if (keywords.isEmpty()) {
         report(file.path, rule.line, QStringLiteral("the keyword list %1 is empty").arg(quoted(listName)));
         return;
     }
-    const QString delimiters = applyDelimiterChanges(fileDelimiters, rule.value("additionalDeliminator"), rule.value("weakDeliminator"));
+    DelimiterSet delimiters = file.wordDelimiters;
+    delimiters.applyChanges(rule.delimiters.additionalDeliminator, rule.delimiters.weakDeliminator);
     for (const QString &keyword : keywords) {
         for (const QChar c : keyword) {
             if (!delimiters.contains(c))
@@ -772,11 +683,12 @@ void Validator::checkKeywordRule(const DefinitionFile &file, const RuleInfo &rul
             if (!use.reportedKeywords.contains(listName + u'\n' + keyword)) {
                 use.reportedKeywords.insert(listName + u'\n' + keyword);
                 int line = rule.line;
-                for (const Item &item : list->items) {
-                    if (item.text == keyword)
-                        line = item.line;
+                const QStringList &items = list->list.keywords();
+                for (qsizetype i = 0; i < items.size(); ++i) {
+                    if (items.at(i) == keyword)
+                        line = list->lines.items.at(size_t(i));
                 }
-                report(file.path, line, QStringLiteral("the keyword %1 contains the delimiter %2 and can never match").arg(quoted(keyword), quoted(c)));
+                report(file.path, line, QStringLiteral("the keyword %1 contains the delimiter %2 and can never match").arg(quoted(keyword), quoted(QString(c))));
             }
             break;
         }
@@ -785,20 +697,20 @@ void Validator::checkKeywordRule(const DefinitionFile &file, const RuleInfo &rul
 
 // The expression compiles, can only match something, and does not nest
 // repeats that backtrack without bound (a warning).
-void Validator::checkRegExprRule(const DefinitionFile &file, const RuleInfo &rule, bool lookAhead) const
+void Validator::checkRegExprRule(const DefinitionFile &file, const RuleData &rule) const
 {
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
-    if (DefinitionAttributes::toBool(rule.value("insensitive")))
+    if (rule.caseSensitivity == Qt::CaseInsensitive)
         options |= QRegularExpression::CaseInsensitiveOption;
-    if (DefinitionAttributes::toBool(rule.value("minimal")))
+    if (rule.minimal)
         options |= QRegularExpression::InvertedGreedinessOption;
-    const QString pattern = rule.value("String");
+    const QString pattern = rule.string.toString();
     const QRegularExpression expression(pattern, options);
     const auto tree = Velloram::parsePattern(pattern, options.testFlag(QRegularExpression::CaseInsensitiveOption),
                                              options.testFlag(QRegularExpression::InvertedGreedinessOption));
     if (!expression.isValid())
         report(file.path, rule.line, QStringLiteral("the regular expression %1 does not compile: %2").arg(quoted(pattern), expression.errorString()));
-    else if (!lookAhead && canMatchEmpty(expression, tree.get()))
+    else if (!rule.lookAhead && canMatchEmpty(expression, tree.get()))
         report(file.path, rule.line,
                QStringLiteral("the regular expression %1 can match the empty string, and such a match never counts").arg(quoted(pattern)));
     else if (tree && RunawayNesting::found(*tree))
@@ -811,13 +723,13 @@ void Validator::checkRegExprRule(const DefinitionFile &file, const RuleInfo &rul
 // Formats and keyword lists that nothing uses.
 void Validator::reportUnused(const DefinitionFile &file, const FileUse &use) const
 {
-    for (const ItemDataInfo &item : file.itemDatas) {
+    for (const ItemDataRecord &item : file.itemDatas) {
         if (!use.usedFormats.contains(item.name))
             report(file.path, item.line, QStringLiteral("the itemData %1 is used by no rule or context").arg(quoted(item.name)));
     }
-    for (const ListInfo &list : file.lists) {
-        if (!use.lists.contains(list.name))
-            report(file.path, list.line, QStringLiteral("the keyword list %1 is used by no rule").arg(quoted(list.name)));
+    for (const ListRecord &list : file.lists) {
+        if (!use.lists.contains(list.name()))
+            report(file.path, list.lines.list, QStringLiteral("the keyword list %1 is used by no rule").arg(quoted(list.name())));
     }
 }
 
@@ -825,8 +737,8 @@ void Validator::checkReachability()
 {
     // Every definition's first context is where highlighting starts; "##"
     // switches and includes carry on into other definitions.
-    using Node = std::pair<const DefinitionFile *, const ContextInfo *>;
-    QSet<const ContextInfo *> reached;
+    using Node = std::pair<const DefinitionFile *, const ContextData *>;
+    QSet<const ContextData *> reached;
     QList<Node> pending;
     for (const DefinitionFile &file : std::as_const(files)) {
         if (!file.contexts.isEmpty())
@@ -837,25 +749,23 @@ void Validator::checkReachability()
         if (reached.contains(context))
             continue;
         reached.insert(context);
-        QStringList targets;
-        for (const char *attribute : {"lineEndContext", "lineEmptyContext", "fallthroughContext"})
-            targets.append(context->attributes.value(QLatin1String(attribute)).toString());
-        for (const RuleInfo &rule : context->rules)
-            targets.append(rule.value("context"));
-        for (const QString &text : std::as_const(targets)) {
-            const SwitchTarget target = parseSwitch(text);
-            if (!target.hasTarget())
+        QList<QStringView> targets = {context->lineEndContext, context->lineEmptyContext, context->fallthroughContext};
+        for (const RuleData &rule : context->rules)
+            targets.append(rule.context);
+        for (const QStringView text : std::as_const(targets)) {
+            const SwitchText target = parseSwitchText(text);
+            if (!hasTarget(target))
                 continue;
-            const DefinitionFile *owner = target.external ? definition(target.definition) : file;
+            const DefinitionFile *owner = target.isForeign() ? definition(target.definitionName().toString()) : file;
             if (!owner || owner->contexts.isEmpty())
                 continue;
-            const ContextInfo *next = target.context.isEmpty() ? &owner->contexts.first() : owner->context(target.context);
+            const ContextData *next = target.contextName().isEmpty() ? &owner->contexts.first() : owner->context(target.contextName());
             if (next)
                 pending.append({owner, next});
         }
     }
     for (const DefinitionFile &file : std::as_const(files)) {
-        for (const ContextInfo &context : file.contexts) {
+        for (const ContextData &context : file.contexts) {
             if (!reached.contains(&context))
                 report(file.path, context.line, QStringLiteral("the context %1 is never reached").arg(quoted(context.name)));
         }
@@ -900,7 +810,7 @@ void Validator::checkThemes(const QString &directory)
             }
             const QJsonObject styles = it.value().toObject();
             for (auto format = styles.constBegin(); format != styles.constEnd(); ++format) {
-                const bool known = std::any_of(styled->itemDatas.cbegin(), styled->itemDatas.cend(), [&](const ItemDataInfo &item) {
+                const bool known = std::any_of(styled->itemDatas.cbegin(), styled->itemDatas.cend(), [&](const ItemDataRecord &item) {
                     return item.name == format.key();
                 });
                 if (!known)
@@ -957,11 +867,11 @@ QList<const DefinitionFile *> Validator::loadingOrder() const
         if (visited.contains(file))
             return;
         visited.insert(file);
-        for (const ContextInfo &context : file->contexts) {
-            for (const RuleInfo &rule : context.rules) {
-                const SwitchTarget target = parseSwitch(rule.value("context"));
-                if (target.external) {
-                    if (const DefinitionFile *other = definition(target.definition))
+        for (const ContextData &context : file->contexts) {
+            for (const RuleData &rule : context.rules) {
+                const SwitchText target = parseSwitchText(rule.context);
+                if (target.isForeign()) {
+                    if (const DefinitionFile *other = definition(target.definitionName().toString()))
                         visit(other);
                 }
             }
