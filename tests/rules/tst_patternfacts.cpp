@@ -1,6 +1,7 @@
 #include "asciimatcher_p.h"
 #include "patternfacts_p.h"
 #include "builtinpatterns.h"
+#include "simd_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,32 @@ QString describe(const PatternFacts &facts)
         needles.append(text);
     }
     return start + QLatin1Char(' ') + needles.join(QLatin1Char('|'));
+}
+
+// What each block operation gives, as one list of masks and bytes, so that
+// the SSE2 and the portable versions can be compared on the same blocks.
+template<typename Units8, typename Load8, typename Mask, typename Equal, typename InRange, typename Ascii, typename WithBits, typename Except,
+         typename Store8>
+QList<unsigned> blockResults(const char16_t *block, Load8 load8, Mask mask, Equal equal, InRange inRange, Ascii ascii, WithBits withBits,
+                             Except except, Store8 storeAscii8)
+{
+    const Units8 units = load8(block);
+    QList<unsigned> results;
+    for (const char16_t c : {u'\0', u'\t', u'-', u'~', char16_t(0x7f), char16_t(0xd800), char16_t(0xffff)})
+        results.append(mask(equal(units, c)).bits);
+    const char16_t ranges[][2] = {{0, 0x1f}, {0x20, 0x7e}, {u'-', u'9'}, {0xd800, 0xffff}, {0, 0xfffe}, {0x7f, 0x7f}};
+    for (const auto &range : ranges)
+        results.append(mask(inRange(units, range[0], range[1])).bits);
+    results.append(mask(inRange(withBits(units, 0x20), u'a', u'z')).bits);
+    results.append(mask(ascii(units)).bits);
+    results.append(mask(~ascii(units)).bits);
+    results.append(mask(except(ascii(units), equal(units, u'<') | equal(units, u'&'))).bits);
+    char bytes[8];
+    storeAscii8(bytes, units);
+    // Bytes are only asked for where the units are ASCII.
+    for (int k = 0; k < 8; ++k)
+        results.append(block[k] < 0x80 ? quint8(bytes[k]) : 0);
+    return results;
 }
 
 PatternFacts factsOf(const QString &pattern, bool caseInsensitive)
@@ -202,6 +229,31 @@ private Q_SLOTS:
         }
         QVERIFY(analysed > 1000);
         QVERIFY(matches > 50000);
+    }
+
+    // The block scans have one portable version of their operations for
+    // machines without SSE2: it must give the same hits, unit for unit.
+    void blockOperationsAgree()
+    {
+#ifdef __SSE2__
+        const char16_t edges[] = {0, 0x09, 0x1f, 0x20, u'-', u'/', u'9', u'<', u'@', u'A', u'Z', u'[', u'_', u'`', u'a', u'z', u'{',
+                                  u'~', 0x7f, 0x80, 0xff, 0x100, 0x7fff, 0x8000, 0xd7ff, 0xd800, 0xdfff, 0xe000, 0xfffe, 0xffff};
+        QRandomGenerator random(7);
+        for (int n = 0; n < 2000; ++n) {
+            char16_t block[8];
+            for (char16_t &unit : block)
+                unit = n % 2 ? edges[random.bounded(int(std::size(edges)))] : char16_t(random.bounded(0x10000));
+            const QList<unsigned> sse2 = blockResults<Simd::Sse2::Units8>(
+                block, Simd::Sse2::load8, Simd::Sse2::mask, Simd::Sse2::equal, Simd::Sse2::inRange, Simd::Sse2::ascii,
+                Simd::Sse2::withBits, Simd::Sse2::except, [](char *to, Simd::Sse2::Units8 units) { Simd::Sse2::storeAscii8(to, units); });
+            const QList<unsigned> portable = blockResults<Simd::Portable::Units8>(
+                block, Simd::Portable::load8, Simd::Portable::mask, Simd::Portable::equal, Simd::Portable::inRange, Simd::Portable::ascii,
+                Simd::Portable::withBits, Simd::Portable::except, [](char *to, Simd::Portable::Units8 units) { Simd::Portable::storeAscii8(to, units); });
+            QCOMPARE(sse2, portable);
+        }
+#else
+        QSKIP("SSE2 only");
+#endif
     }
 
     // Each way the ASCII matcher repeats, backtracks and looks around, on
