@@ -2,7 +2,7 @@
 
 #include "context_p.h"
 #include "definitiondata_p.h"
-#include "repository.h"
+#include "definitionregistry_p.h"
 
 #include <QCoreApplication>
 #include <QMetaType>
@@ -46,7 +46,7 @@ bool Definition::operator==(const Definition &other) const
 
 bool Definition::isValid() const
 {
-    return d->ownerRepository && !d->fileName.isEmpty() && !d->name.isEmpty();
+    return d->registry && !d->fileName.isEmpty() && !d->name.isEmpty();
 }
 
 QString Definition::filePath() const
@@ -197,8 +197,8 @@ bool Definition::setKeywordList(const QString &name, const QStringList &content)
     list->setKeywordList(content);
 
     QList<DefinitionData *> definitions;
-    if (d->ownerRepository) {
-        for (const Definition &definition : d->ownerRepository->definitions())
+    if (d->registry) {
+        for (const Definition &definition : d->registry->definitions())
             definitions.append(DefinitionData::get(definition));
     } else {
         definitions.append(d.get());
@@ -218,8 +218,8 @@ bool Definition::setKeywordList(const QString &name, const QStringList &content)
                 const bool known = std::any_of(changed.cbegin(), changed.cend(), [&](const auto &entry) {
                     return entry.first == &including;
                 });
-                if (!known && including.includes(*data, *changedList, *owner)) {
-                    including.mergeKeywordIncludesAgain(*data);
+                if (!known && data->keywordListIncludes(including, *changedList, *owner)) {
+                    including.mergeKeywordIncludesAgain(data->keywordListFinder());
                     changed.emplace_back(&including, data);
                 }
             }

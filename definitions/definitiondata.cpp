@@ -1,8 +1,7 @@
 #include "definitiondata_p.h"
 
 #include "contextresolver_p.h"
-#include "repository.h"
-#include "repository_p.h"
+#include "definitionregistry_p.h"
 #include "compressedresource_p.h"
 #include "statedata_p.h"
 #include "xmlreader_p.h"
@@ -45,7 +44,7 @@ bool DefinitionData::load(OnlyKeywords onlyKeywords)
         return true;
     }
     // Format ids, region ids and other definitions all come from the repository.
-    if (!ownerRepository) {
+    if (!registry) {
         return false;
     }
 
@@ -172,8 +171,7 @@ KeywordList *DefinitionData::keywordList(QStringView listName)
 quint16 DefinitionData::regionIdFor(const QString &regionName)
 {
     usesFoldingRegions = true;
-    RepositoryPrivate *repository = repositoryPrivate();
-    return repository ? repository->regionIdFor(name, regionName) : 0;
+    return registry ? registry->regionIdFor(name, regionName) : 0;
 }
 
 void DefinitionData::addDirectInclude(DefinitionData *definition)
@@ -189,8 +187,14 @@ void DefinitionData::addDirectInclude(DefinitionData *definition)
     directIncludes.push_back(definition->weak_from_this());
 }
 
-RepositoryPrivate *DefinitionData::repositoryPrivate() const
+void DefinitionData::prepareContext(Context &context)
 {
-    return ownerRepository ? RepositoryPrivate::get(ownerRepository) : nullptr;
+    ContextResolver::prepareContext(context, *this);
 }
+
+Context *DefinitionData::lookUpSwitchTarget(const PendingSwitch &pending)
+{
+    return ContextResolver::lookUpSwitchTarget(pending);
+}
+
 }

@@ -23,8 +23,7 @@ namespace Velloram
 {
 class XmlReader;
 
-class Repository;
-class RepositoryPrivate;
+class DefinitionRegistry;
 
 // Engine version that definition files are checked against.
 constexpr int EngineVersionMajor = 6;
@@ -32,12 +31,17 @@ constexpr int EngineVersionMinor = 3;
 
 // Everything known about one syntax definition, filled in stages: metadata,
 // keyword lists, then the full contents on first use.
-class DefinitionData : public std::enable_shared_from_this<DefinitionData>
+class DefinitionData final : public std::enable_shared_from_this<DefinitionData>, public ContextLoader
 {
 public:
     DefinitionData();
     ~DefinitionData();
     Q_DISABLE_COPY(DefinitionData)
+
+    // Contexts are resolved when first entered, switches into other
+    // definitions when first taken.
+    void prepareContext(Context &context) override;
+    Context *lookUpSwitchTarget(const PendingSwitch &pending) override;
 
     static DefinitionData *get(const Definition &def) { return def.d.get(); }
     // A handle sharing this data.
@@ -70,6 +74,11 @@ public:
     void readItemDatas(XmlReader &reader);
     void readGeneralSection(XmlReader &reader);
     void mergeAllKeywordIncludes();
+    // Looks up the lists that includes of this definition's lists name.
+    KeywordListFinder keywordListFinder();
+    // Whether including, one of this definition's lists, took the words of
+    // list other of otherDefinition through an include.
+    bool keywordListIncludes(const KeywordList &including, const KeywordList &other, const DefinitionData &otherDefinition) const;
 
     Context *initialContext() { return &contexts.front(); }
     Context *contextByName(QStringView contextName);
@@ -77,10 +86,10 @@ public:
     KeywordList *keywordList(QStringView listName);
     quint16 regionIdFor(const QString &regionName);
     void addDirectInclude(DefinitionData *definition);
-    RepositoryPrivate *repositoryPrivate() const;
 
     quint64 id = 0;
-    Repository *ownerRepository = nullptr;
+    // The repository holding the definition; null once it is gone.
+    DefinitionRegistry *registry = nullptr;
 
     // Never inserted into once rules exist: keyword rules point at the lists.
     // A map, not a hash: a hash sets aside room for dozens of entries on the

@@ -1,16 +1,130 @@
+#include "definitionreader_p.h"
+
 #include "contextdata_p.h"
 #include "definitiondata_p.h"
 #include "format_p.h"
 #include "logging_p.h"
-#include "repository_p.h"
+#include "definitionregistry_p.h"
 #include "xmlreader_p.h"
 
+#include <QColor>
 #include <QFile>
+#include <QMetaEnum>
+
+#include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace Velloram
 {
+namespace
+{
+// "ds" followed by an enumerator name, compared exactly.
+Theme::TextStyle textStyleFromAttribute(QStringView value)
+{
+    if (!value.startsWith(u"ds"))
+        return Theme::Normal;
+    const QStringView key = value.sliced(2);
+    // Every definition names styles for dozens of formats: the enumerators are listed once.
+    static const std::vector<std::pair<QLatin1StringView, Theme::TextStyle>> styles = [] {
+        std::vector<std::pair<QLatin1StringView, Theme::TextStyle>> list;
+        const QMetaEnum styles = QMetaEnum::fromType<Theme::TextStyle>();
+        for (int i = 0; i < styles.keyCount(); ++i)
+            list.emplace_back(QLatin1StringView(styles.key(i)), static_cast<Theme::TextStyle>(styles.value(i)));
+        return list;
+    }();
+    for (const auto &[name, style] : styles) {
+        if (key == name)
+            return style;
+    }
+    return Theme::Normal;
+}
+
+// Text that does not parse stores what an invalid QColor gives: opaque black.
+void readColor(QStringView value, QRgb &color)
+{
+    if (!value.isEmpty())
+        color = QColor::fromString(value).rgba();
+}
+
+void readFlag(QStringView value, quint8 valueBit, quint8 hasBit, quint8 &flags)
+{
+    if (value.isEmpty())
+        return;
+    flags |= hasBit;
+    if (DefinitionAttributes::toBool(value))
+        flags |= valueBit;
+    else
+        flags &= ~valueBit;
+}
+
+}
+
+void readFormat(XmlReader &reader, FormatPrivate &format)
+{
+    const XmlReader::Attributes attributes = reader.attributes();
+    format.name = attributes.value(QLatin1StringView("name")).toString();
+    format.defaultStyle = textStyleFromAttribute(attributes.value(QLatin1StringView("defStyleNum")));
+
+    readColor(attributes.value(QLatin1StringView("color")), format.style.textColor);
+    readColor(attributes.value(QLatin1StringView("selColor")), format.style.selectedTextColor);
+    readColor(attributes.value(QLatin1StringView("backgroundColor")), format.style.backgroundColor);
+    readColor(attributes.value(QLatin1StringView("selBackgroundColor")), format.style.selectedBackgroundColor);
+
+    readFlag(attributes.value(QLatin1StringView("italic")), TextStyleRecord::Italic, TextStyleRecord::HasItalic, format.style.flags);
+    readFlag(attributes.value(QLatin1StringView("bold")), TextStyleRecord::Bold, TextStyleRecord::HasBold, format.style.flags);
+    readFlag(attributes.value(QLatin1StringView("underline")), TextStyleRecord::Underline, TextStyleRecord::HasUnderline,
+             format.style.flags);
+    readFlag(attributes.value(QLatin1StringView("strikeOut")), TextStyleRecord::StrikeThrough,
+             TextStyleRecord::HasStrikeThrough, format.style.flags);
+
+    const QStringView spellChecking = attributes.value(QLatin1StringView("spellChecking"));
+    if (!spellChecking.isEmpty())
+        format.spellCheck = DefinitionAttributes::toBool(spellChecking);
+}
+
+KeywordList readKeywordList(XmlReader &reader)
+{
+    const QString name = reader.attributes().value("name"_L1).toString();
+    QStringList includes;
+
+    // Views into the reader, which outlives this call.
+    std::vector<QStringView> items;
+    items.reserve(64);
+    while (!reader.atEnd()) {
+        bool done = false;
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            const bool isItem = reader.name() == "item"_L1;
+            if (isItem || reader.name() == "include"_L1) {
+                const QStringView text = reader.readElementTextView().trimmed();
+                if (isItem)
+                    items.push_back(text);
+                else
+                    includes.append(text.toString());
+                reader.readNextStartElement();
+            } else {
+                reader.readNext();
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            reader.readNext();
+            done = true;
+            break;
+        default:
+            reader.readNext();
+            break;
+        }
+        if (done)
+            break;
+    }
+    KeywordList list;
+    list.setContents(name, items, includes);
+    return list;
+}
+
 namespace
 {
 QStringList splitList(QStringView value)
@@ -178,8 +292,7 @@ void DefinitionData::readHighlightingSection(XmlReader &reader, OnlyKeywords onl
                     reader.skipCurrentElement();
                     reader.readNext();
                 } else {
-                    KeywordList list;
-                    list.load(reader);
+                    KeywordList list = readKeywordList(reader);
                     keywordLists.insert(list.name(), list);
                 }
             } else if (onlyKeywords == OnlyKeywords::Yes) {
@@ -240,9 +353,8 @@ void DefinitionData::readItemDatas(XmlReader &reader)
                 Format format;
                 FormatPrivate *fp = FormatPrivate::detachAndGet(format);
                 fp->definitionName = name;
-                fp->load(reader);
-                RepositoryPrivate *repository = repositoryPrivate();
-                fp->id = repository ? repository->allocateFormatId() : 0;
+                readFormat(reader, *fp);
+                fp->id = registry ? registry->allocateFormatId() : 0;
                 formats.insert(fp->name, format);
                 // Past the end tag of the (empty) element.
                 reader.readNext();
@@ -328,7 +440,52 @@ void DefinitionData::mergeAllKeywordIncludes()
         return;
     // Set first: a definition reached again through its own includes must not re-read its lists.
     keywordsReady = true;
+    const KeywordListFinder find = keywordListFinder();
     for (KeywordList &list : keywordLists)
-        list.mergeKeywordIncludes(*this);
+        list.mergeKeywordIncludes(find);
+}
+
+KeywordListFinder DefinitionData::keywordListFinder()
+{
+    return [this](const QString &include) {
+        IncludedKeywordList found;
+        const qsizetype separator = include.indexOf("##"_L1);
+        if (separator >= 0) {
+            found.foreign = true;
+            const QString definitionName = include.mid(separator + 2);
+            Definition other;
+            if (registry)
+                other = registry->definitionForName(definitionName);
+            if (other.isValid()) {
+                DefinitionData *otherData = DefinitionData::get(other);
+                otherData->load(DefinitionData::OnlyKeywords::Yes);
+                found.list = otherData->keywordList(include.left(separator));
+            } else {
+                qCWarning(Log) << "Unable to resolve external include keyword for definition" << definitionName << "in" << name;
+            }
+        } else {
+            found.list = keywordList(include);
+        }
+        if (!found.list)
+            qCWarning(Log) << "Unresolved include keyword" << include << "in" << name;
+        return found;
+    };
+}
+
+bool DefinitionData::keywordListIncludes(const KeywordList &including, const KeywordList &other, const DefinitionData &otherDefinition) const
+{
+    for (const QString &include : including.includesRead()) {
+        const qsizetype separator = include.indexOf("##"_L1);
+        if (separator < 0) {
+            if (this == &otherDefinition && include == other.name())
+                return true;
+        } else if (QStringView(include).left(separator) == other.name() && registry) {
+            // Found as the include found it.
+            const Definition found = registry->definitionForName(include.mid(separator + 2));
+            if (DefinitionData::get(found) == &otherDefinition)
+                return true;
+        }
+    }
+    return false;
 }
 }

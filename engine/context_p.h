@@ -13,8 +13,9 @@
 namespace Velloram
 {
 class Context;
-class DefinitionData;
+class ContextChange;
 class Rule;
+struct PendingSwitch;
 
 // What the line loop knows of a rule's match at an offset holding a given
 // ASCII unit without calling the rule.
@@ -28,12 +29,33 @@ enum class RuleShortcut : quint8 {
     Fails,
 };
 
+// What the engine leaves to whoever made the contexts, until it is needed:
+// a context's own switches and its included rules before it is first
+// entered, a switch into another definition when it is first taken. The
+// definition that owns the contexts answers; the engine knows no more of it.
+class ContextLoader
+{
+public:
+    // Makes the context ready to be entered.
+    virtual void prepareContext(Context &context) = 0;
+    // The target of a switch into another definition, loaded; null (after a
+    // warning) when there is none.
+    virtual Context *lookUpSwitchTarget(const PendingSwitch &pending) = 0;
+
+protected:
+    ~ContextLoader() = default;
+};
+
 // A switch into another definition, looked up when it is first taken.
 struct PendingSwitch {
-    DefinitionData *definition;
+    ContextLoader *loader;
     QString contextName;
     QString definitionName;
 };
+
+// Whether a regular expression switching through a change must keep its
+// capture groups; Undecided while its target is not resolved.
+enum class CaptureNeed : quint8 { No, Yes, Undecided };
 
 // A resolved context-switch attribute: pop, then push the target (if any).
 class ContextChange
@@ -58,6 +80,15 @@ public:
     // The definition name of a switch into another definition not looked up yet.
     const PendingSwitch *pending() const { return m_pending; }
 
+    // Looks up a pending switch and prepares its target, the first time the
+    // switch is taken.
+    void resolve() const;
+    // Looks up a pending switch only.
+    void resolvePending() const;
+    // Sets the target, and whether the change now stays.
+    void setTarget(Context *target) const;
+    CaptureNeed captureNeed() const;
+
     // A switch into another definition reads as not staying until it is
     // looked up: only then is it known whether the target exists.
     mutable Context *m_target = nullptr;
@@ -67,7 +98,7 @@ public:
     mutable Lazy m_lazy = Lazy::None;
 };
 
-// Runtime form of one <context>; owned by its DefinitionData, addressed by pointer.
+// Runtime form of one <context>; owned by the definition that made it, addressed by pointer.
 class Context
 {
 public:
@@ -165,10 +196,12 @@ public:
 
     // Switches resolved and includes expanded: the context may be entered.
     bool isReady() const { return m_switchesReady && m_resolveState == ResolveState::Resolved; }
+    // Has its loader make it ready.
+    void prepare() { m_loader->prepareContext(*this); }
 
-    // Filled by context resolution (contextresolver.cpp).
+    // Filled by the loader of the definition that owns the context.
     std::vector<std::shared_ptr<Rule>> m_rules;
-    DefinitionData *m_definition = nullptr;
+    ContextLoader *m_loader = nullptr;
     QString m_name;
     ContextChange m_lineEndContext;
     ContextChange m_lineEmptyContext;

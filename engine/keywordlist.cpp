@@ -1,8 +1,4 @@
 #include "keywordlist_p.h"
-#include "definitiondata_p.h"
-#include "logging_p.h"
-#include "repository.h"
-#include "xmlreader_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,42 +78,11 @@ inline bool sameWord(QStringView a, QStringView b, Qt::CaseSensitivity caseSensi
 }
 }
 
-void KeywordList::load(XmlReader &reader)
+void KeywordList::setContents(const QString &name, const std::vector<QStringView> &words, const QStringList &includes)
 {
-    m_name = reader.attributes().value("name"_L1).toString();
-
-    // Views into the reader, which outlives this call.
-    std::vector<QStringView> items;
-    items.reserve(64);
-    while (!reader.atEnd()) {
-        bool done = false;
-        switch (reader.tokenType()) {
-        case QXmlStreamReader::StartElement: {
-            const bool isItem = reader.name() == "item"_L1;
-            if (isItem || reader.name() == "include"_L1) {
-                const QStringView text = reader.readElementTextView().trimmed();
-                if (isItem)
-                    items.push_back(text);
-                else
-                    m_includes.append(text.toString());
-                reader.readNextStartElement();
-            } else {
-                reader.readNext();
-            }
-            break;
-        }
-        case QXmlStreamReader::EndElement:
-            reader.readNext();
-            done = true;
-            break;
-        default:
-            reader.readNext();
-            break;
-        }
-        if (done)
-            break;
-    }
-    setOwnWords(items);
+    m_name = name;
+    m_includes = includes;
+    setOwnWords(words);
     m_ownCount = m_keywords.size();
     m_includesRead = m_includes;
 }
@@ -197,65 +162,29 @@ void KeywordList::rebuildLookups()
     }
 }
 
-bool KeywordList::includes(const DefinitionData &definition, const KeywordList &other, const DefinitionData &otherDefinition) const
-{
-    for (const QString &include : m_includesRead) {
-        const qsizetype separator = include.indexOf("##"_L1);
-        if (separator < 0) {
-            if (&definition == &otherDefinition && include == other.name())
-                return true;
-        } else if (QStringView(include).left(separator) == other.name() && definition.ownerRepository) {
-            // Found as the include found it.
-            const Definition found = definition.ownerRepository->definitionForName(include.mid(separator + 2));
-            if (DefinitionData::get(found) == &otherDefinition)
-                return true;
-        }
-    }
-    return false;
-}
-
-void KeywordList::mergeKeywordIncludesAgain(DefinitionData &definition)
+void KeywordList::mergeKeywordIncludesAgain(const KeywordListFinder &find)
 {
     m_keywords.resize(m_ownCount);
     m_includedBuffers.clear();
     m_includes = m_includesRead;
-    mergeKeywordIncludes(definition);
+    mergeKeywordIncludes(find);
     rebuildLookups();
 }
 
-void KeywordList::mergeKeywordIncludes(DefinitionData &definition)
+void KeywordList::mergeKeywordIncludes(const KeywordListFinder &find)
 {
     // Each include is taken out before it is followed, so cycles end.
     while (!m_includes.isEmpty()) {
         const QString include = m_includes.takeLast();
-
-        KeywordList *list = nullptr;
-        const qsizetype separator = include.indexOf("##"_L1);
-        if (separator >= 0) {
-            const QString definitionName = include.mid(separator + 2);
-            Definition other;
-            if (definition.ownerRepository)
-                other = definition.ownerRepository->definitionForName(definitionName);
-            if (other.isValid()) {
-                DefinitionData *otherData = DefinitionData::get(other);
-                otherData->load(DefinitionData::OnlyKeywords::Yes);
-                list = otherData->keywordList(include.left(separator));
-            } else {
-                qCWarning(Log) << "Unable to resolve external include keyword for definition" << definitionName << "in" << definition.name;
-            }
-        } else {
-            list = definition.keywordList(include);
-        }
-
-        if (!list) {
-            qCWarning(Log) << "Unresolved include keyword" << include << "in" << definition.name;
+        const IncludedKeywordList found = find(include);
+        KeywordList *list = found.list;
+        if (!list)
             continue;
-        }
         if (list != this)
-            list->mergeKeywordIncludes(definition);
+            list->mergeKeywordIncludes(find);
         // A copy, so that a list including itself appends its words once.
         const QStringList words = list->m_keywords;
-        if (separator < 0) {
+        if (!found.foreign) {
             m_keywords += words;
             continue;
         }

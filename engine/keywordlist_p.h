@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,9 +30,7 @@ inline bool equalUnits(QStringView a, QStringView b, Qt::CaseSensitivity caseSen
     return true;
 }
 
-class DefinitionData;
 class KeywordList;
-class XmlReader;
 
 // Keyword lists looked up at once: for a word, which of up to 64 rules hold
 // it in their list under their case sensitivity. A context has one for its
@@ -72,12 +71,22 @@ private:
     Table m_tables[2];
 };
 
+// The list an include of a keyword list names, null when there is none;
+// foreign when it belongs to another definition, whose words are then copied,
+// as that definition may be cleared or reloaded first.
+struct IncludedKeywordList {
+    KeywordList *list = nullptr;
+    bool foreign = false;
+};
+// Looks up (and reports a missing) list for the text of an include.
+using KeywordListFinder = std::function<IncludedKeywordList(const QString &include)>;
+
 // One <list> of a definition, with a lookup of its words per case sensitivity.
 class KeywordList
 {
 public:
-    // Reader on the <list> start tag; leaves it after the end tag that stopped reading.
-    void load(XmlReader &reader);
+    // The list as read: its name, its own words (copied) and its includes.
+    void setContents(const QString &name, const std::vector<QStringView> &words, const QStringList &includes);
 
     const QString &name() const { return m_name; }
     // The words may borrow the list's buffer: valid while the list or a copy is.
@@ -100,12 +109,11 @@ public:
 
     void setKeywordList(const QStringList &keywords);
     // Appends the words of the included lists; includes are consumed as they are followed.
-    void mergeKeywordIncludes(DefinitionData &definition);
-    // Whether the list, of definition, took the words of list other of
-    // otherDefinition through an include.
-    bool includes(const DefinitionData &definition, const KeywordList &other, const DefinitionData &otherDefinition) const;
+    void mergeKeywordIncludes(const KeywordListFinder &find);
     // Takes the words of the included lists again, as they are now.
-    void mergeKeywordIncludesAgain(DefinitionData &definition);
+    void mergeKeywordIncludesAgain(const KeywordListFinder &find);
+    // The includes as read.
+    const QStringList &includesRead() const { return m_includesRead; }
 
 private:
     friend class KeywordIndex;

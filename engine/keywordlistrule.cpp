@@ -1,7 +1,5 @@
 #include "keywordlistrule_p.h"
 
-#include "contextdata_p.h"
-#include "definitiondata_p.h"
 #include "keywordlist_p.h"
 #include "logging_p.h"
 
@@ -14,23 +12,6 @@ KeywordListRule::KeywordListRule(const DelimiterSet &delimiters, const KeywordLi
 {
     m_reportsSkipOffset = true;
     setStartChars([this](QChar c) { return !m_delimiters.contains(c); }, true);
-}
-
-std::shared_ptr<Rule> KeywordListRule::create(DefinitionData &definition, const RuleData &rule, QStringView contextName,
-                                              const DelimiterSet &delimiters)
-{
-    KeywordList *list = definition.keywordList(rule.string);
-    if (!list) {
-        qCWarning(Log) << "Rule: Unknown keyword list" << rule.string << "in context" << contextName.toString()
-                       << "of definition" << definition.name;
-        return nullptr;
-    }
-    if (list->isEmpty())
-        return nullptr;
-    if (rule.hasCaseSensitivityOverride)
-        list->buildLookup(rule.caseSensitivity);
-    const Qt::CaseSensitivity caseSensitivity = rule.hasCaseSensitivityOverride ? rule.caseSensitivity : list->caseSensitivity();
-    return std::make_shared<KeywordListRule>(delimiters, list, caseSensitivity);
 }
 
 RuleMatch KeywordListRule::matchAt(QStringView text, int offset, const QStringList &, CompiledPatternCache &) const

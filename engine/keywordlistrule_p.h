@@ -59,10 +59,6 @@ public:
     const DelimiterSet &delimiters() const { return m_delimiters; }
     Qt::CaseSensitivity caseSensitivity() const { return m_caseSensitivity; }
 
-    // Null when the list is unknown (reported) or empty.
-    static std::shared_ptr<Rule> create(DefinitionData &definition, const RuleData &rule, QStringView contextName,
-                                        const DelimiterSet &delimiters);
-
 private:
     int wordEnd(QStringView text, int offset) const;
     void scanWord(QStringView text, int offset, WordAtOffset &word, const KeywordIndex &index, int wordClass) const;

@@ -2,7 +2,6 @@
 
 #include "asciimatcher_p.h"
 #include "compiledpatterncache_p.h"
-#include "contextresolver_p.h"
 #include "logging_p.h"
 #include "patternfacts_p.h"
 
@@ -20,7 +19,6 @@ QRegularExpression::PatternOptions creationOptions(Qt::CaseSensitivity caseSensi
     return options;
 }
 
-using ContextResolver::CaptureNeed;
 
 // A switch into another definition not looked up yet has a target as far as
 // the choice of matcher goes: it may well have one.
@@ -170,7 +168,7 @@ void RegExpr::prepare() const
     bool valid = m_certainlyValid || regexp.isValid();
     // Until the target is resolved, the groups do not capture; the first
     // match that switches decides (decideCaptures).
-    const CaptureNeed need = ContextResolver::captureNeed(context());
+    const CaptureNeed need = context().captureNeed();
     m_undecided = need == CaptureNeed::Undecided;
     // Back-references need their groups to capture.
     if (need == CaptureNeed::Yes || !valid) {
@@ -213,8 +211,8 @@ RuleMatch RegExpr::matchAt(QStringView text, int offset, const QStringList &capt
 bool RegExpr::decideCaptures() const
 {
     m_undecided = false;
-    ContextResolver::resolveRuleSwitch(*this);
-    if (ContextResolver::captureNeed(context()) != CaptureNeed::Yes)
+    resolveSwitch();
+    if (context().captureNeed() != CaptureNeed::Yes)
         return false;
     // As if prepared with the target known: the full engine, capturing.
     QRegularExpression &regexp = m_analysis->regexp;
@@ -340,7 +338,7 @@ void DynamicRegExpr::prepare() const
     m_prepared = true;
     // Checked with the placeholders still in place; the options serve every substitution.
     QRegularExpression regexp(boundedPattern(m_pattern), m_options);
-    const CaptureNeed need = ContextResolver::captureNeed(context());
+    const CaptureNeed need = context().captureNeed();
     m_undecided = need == CaptureNeed::Undecided;
     if (need == CaptureNeed::Yes || !regexp.isValid()) {
         m_options &= ~QRegularExpression::DontCaptureOption;
@@ -401,8 +399,8 @@ RuleMatch DynamicRegExpr::matchAt(QStringView text, int offset, const QStringLis
     match.skipMatchEnd = 0;
     if (Q_UNLIKELY(m_undecided) && match.offset > offset) {
         m_undecided = false;
-        ContextResolver::resolveRuleSwitch(*this);
-        if (ContextResolver::captureNeed(context()) == CaptureNeed::Yes) {
+        resolveSwitch();
+        if (context().captureNeed() == CaptureNeed::Yes) {
             // As if prepared with the target known.
             m_options &= ~QRegularExpression::DontCaptureOption;
             m_substituted = false;

@@ -14,9 +14,7 @@
 namespace Velloram
 {
 class CompiledPatternCache;
-class DefinitionData;
 class IncludeRules;
-struct RuleData;
 
 struct RuleMatch {
     RuleMatch(int offset_)
@@ -68,8 +66,24 @@ public:
         return RuleShortcut::None;
     }
 
-    // Null when the rule is to be left out of its context.
-    static std::shared_ptr<Rule> create(DefinitionData &definition, const RuleData &rule, QStringView contextName);
+    // What every rule has besides its own way of matching.
+    struct Common {
+        Type type = Type::Other;
+        Format attributeFormat;
+        ContextChange context;
+        int column = -1;
+        FoldingRegion beginRegion;
+        FoldingRegion endRegion;
+        bool firstNonSpace = false;
+        bool lookAhead = false;
+    };
+    // False when the rule is to be left out of its context: a look-ahead
+    // that stays would match at the same offset forever.
+    bool setCommon(Common common);
+
+    // Looks up the switch the first time the rule matches; false when the
+    // rule is to be passed over (a look-ahead rule whose target is missing).
+    bool resolveSwitch() const;
 
     const Format &attributeFormat() const { return m_attributeFormat; }
     const ContextChange &context() const { return m_context; }
@@ -134,10 +148,6 @@ protected:
     bool m_startsNonAscii = true;
     // Set only by a SearchingRule, which holds the set.
     mutable bool m_hasSearchStart = false;
-
-private:
-    // Loads the common fields from the record; false when the rule must be dropped.
-    bool loadCommon(DefinitionData &definition, const RuleData &rule, QStringView contextName);
 };
 
 // A rule that may learn which units a search can pass over; only rules that

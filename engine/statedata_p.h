@@ -1,7 +1,6 @@
 #pragma once
 
 #include "context_p.h"
-#include "contextresolver_p.h"
 #include "state.h"
 
 #include <algorithm>
@@ -87,7 +86,7 @@ public:
     {
         // The first time a switch is taken, its target is looked up and resolved.
         if (Q_UNLIKELY(change.isLazy()))
-            ContextResolver::resolveSwitch(change);
+            change.resolve();
         const int popCount = change.popCount();
         if (popCount <= 0) {
             if (!change.target())

@@ -138,7 +138,7 @@ void RepositoryPrivate::scanSyntaxDirectory(const QString &directory)
     while (it.hasNext()) {
         const QString path = it.next();
         auto data = std::make_shared<DefinitionData>();
-        data->ownerRepository = q;
+        data->registry = this;
         if (data->readDefinitionHeader(path))
             admitDefinition(data->toDefinition());
     }
@@ -151,7 +151,7 @@ bool RepositoryPrivate::readSyntaxIndex(const QString &directory)
         return false;
 
     for (const std::shared_ptr<DefinitionData> &data : DefinitionData::readIndex(file.readAll(), directory)) {
-        data->ownerRepository = q;
+        data->registry = this;
         admitDefinition(data->toDefinition());
     }
     return true;
@@ -192,6 +192,16 @@ void RepositoryPrivate::admitTheme(const Theme &theme)
         m_themeList[index] = theme;
 }
 
+Definition RepositoryPrivate::definitionForName(const QString &name) const
+{
+    return q->definitionForName(name);
+}
+
+QList<Definition> RepositoryPrivate::definitions() const
+{
+    return q->definitions();
+}
+
 quint16 RepositoryPrivate::regionIdFor(const QString &definitionName, const QString &regionName)
 {
     const QPair<QString, QString> key(definitionName, regionName);
@@ -217,10 +227,10 @@ Repository::~Repository()
 {
     // Handles held elsewhere outlive us; they must not keep a dangling pointer.
     for (const Definition &definition : std::as_const(d->m_sortedDefinitions))
-        DefinitionData::get(definition)->ownerRepository = nullptr;
+        DefinitionData::get(definition)->registry = nullptr;
     for (const auto &retired : d->m_retiredDefinitions) {
         if (const auto data = retired.lock())
-            data->ownerRepository = nullptr;
+            data->registry = nullptr;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "compiledpatterncache_p.h"
 #include "definition.h"
+#include "definitionregistry_p.h"
 #include "theme.h"
 
 #include <QHash>
@@ -19,10 +20,16 @@ namespace Velloram
 class DefinitionData;
 class Repository;
 
-class RepositoryPrivate
+class RepositoryPrivate final : public DefinitionRegistry
 {
 public:
     static RepositoryPrivate *get(const Repository *repository);
+
+    Definition definitionForName(const QString &name) const override;
+    QList<Definition> definitions() const override;
+    int allocateFormatId() override { return ++m_formatIdCounter; }
+    quint16 regionIdFor(const QString &definitionName, const QString &regionName) override;
+    CompiledPatternCache &patternCache() override { return m_patternCache; }
 
     void loadEverything();
     void sortDefinitions();
@@ -32,8 +39,6 @@ public:
     void scanThemeDirectory(const QString &directory);
     void admitTheme(const Theme &theme);
 
-    int allocateFormatId() { return ++m_formatIdCounter; }
-    quint16 regionIdFor(const QString &definitionName, const QString &regionName);
 
     Repository *q = nullptr;
     QStringList m_customSearchPaths;

@@ -1,4 +1,5 @@
 #include "definitiondata_p.h"
+#include "definitionreader_p.h"
 #include "keywordlist_p.h"
 #include "readertesthelpers.h"
 #include "repository.h"
@@ -14,10 +15,9 @@ namespace
 KeywordList listFrom(const QString &xml)
 {
     XmlReader reader(xml);
-    KeywordList list;
     if (advanceTo(reader, u"list"))
-        list.load(reader);
-    return list;
+        return readKeywordList(reader);
+    return KeywordList();
 }
 
 // Reads every list of the fragment into the definition, without resolving includes.
@@ -28,8 +28,7 @@ void addLists(DefinitionData &definition, const QString &xml)
     reader.readNextStartElement();
     while (!reader.atEnd()) {
         if (reader.isStartElement() && reader.name() == u"list") {
-            KeywordList list;
-            list.load(reader);
+            const KeywordList list = readKeywordList(reader);
             definition.keywordLists.insert(list.name(), list);
         } else {
             reader.readNext();
@@ -70,8 +69,7 @@ private Q_SLOTS:
     {
         XmlReader reader(QStringLiteral("<h><list name='l'><item>a</item></list><next/></h>"));
         QVERIFY(advanceTo(reader, u"list"));
-        KeywordList list;
-        list.load(reader);
+        readKeywordList(reader);
         QVERIFY(reader.isStartElement());
         QCOMPARE(reader.name(), u"next");
     }
@@ -122,7 +120,7 @@ private Q_SLOTS:
 
         LogCapture log;
         for (const QString &name : std::as_const(resolveOrder))
-            definition.keywordLists[name].mergeKeywordIncludes(definition);
+            definition.keywordLists[name].mergeKeywordIncludes(definition.keywordListFinder());
         QTEST(log.messages(), "messages");
 
         for (const QString &line : std::as_const(expected)) {

@@ -1,6 +1,7 @@
 #include "abstracthighlighter.h"
 #include "context_p.h"
 #include "definitiondata_p.h"
+#include "repository_p.h"
 #include "format_p.h"
 #include "repository.h"
 #include "rule_p.h"
@@ -189,13 +190,13 @@ class HighlighterTest : public QObject
         auto data = std::make_shared<DefinitionData>();
         data->fileName = QStringLiteral("handmade.xml");
         data->name = QStringLiteral("Handmade");
-        data->ownerRepository = m_repository.get();
+        data->registry = RepositoryPrivate::get(m_repository.get());
         data->id = quint64(-1);
         data->contexts.reserve(1);
         data->contexts.emplace_back();
         Context &context = data->contexts.front();
         context.m_name = QStringLiteral("Main");
-        context.m_definition = data.get();
+        context.m_loader = data.get();
         context.m_rules = std::move(rules);
         return data->toDefinition();
     }

@@ -1,6 +1,7 @@
 #include "loadingtestsupport.h"
 
 #include "contextresolver_p.h"
+#include "repository_p.h"
 #include "rule_p.h"
 
 #include <QHash>
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(orphan.id, 0u);
 
         DefinitionData unreadable;
-        unreadable.ownerRepository = repository.get();
+        unreadable.registry = RepositoryPrivate::get(repository.get());
         unreadable.fileName = fixture("no-such-file.xml");
         LogCapture log;
         QVERIFY(!unreadable.load());
@@ -195,7 +196,7 @@ private Q_SLOTS:
 
         QCOMPARE(staged->name, u"LoadStaged"_qs);
         QCOMPARE(staged->alternativeNames, (QStringList{u"Staged One"_qs, u"Staged Two"_qs}));
-        QCOMPARE(staged->ownerRepository, repository.get());
+        QCOMPARE(staged->registry, static_cast<DefinitionRegistry *>(RepositoryPrivate::get(repository.get())));
         QCOMPARE(staged->id, 0u);
         QVERIFY(staged->fileName.isEmpty());
         QVERIFY(staged->contexts.empty());

@@ -417,7 +417,7 @@ void RepositoryTest::reloadRebuilds()
     QVERIFY(!old.isValid());
     QCOMPARE(old.name(), u"Alpha"_s);
     QVERIFY(old.filePath().isEmpty());
-    QCOMPARE(DefinitionData::get(old)->ownerRepository, &repository);
+    QCOMPARE(DefinitionData::get(old)->registry, static_cast<DefinitionRegistry *>(RepositoryPrivate::get(&repository)));
 
     const Definition fresh = repository.definitionForName(u"Alpha"_s);
     QVERIFY(fresh.isValid());
@@ -467,13 +467,13 @@ void RepositoryTest::destructionOrphansHandles()
     const Definition retired = repository->definitionForName(u"Alpha"_s);
     repository->reload();
     const Definition current = repository->definitionForName(u"Alpha"_s);
-    QCOMPARE(DefinitionData::get(current)->ownerRepository, repository.get());
-    QCOMPARE(DefinitionData::get(retired)->ownerRepository, repository.get());
+    QCOMPARE(DefinitionData::get(current)->registry, static_cast<DefinitionRegistry *>(RepositoryPrivate::get(repository.get())));
+    QCOMPARE(DefinitionData::get(retired)->registry, static_cast<DefinitionRegistry *>(RepositoryPrivate::get(repository.get())));
 
     repository.reset();
 
-    QCOMPARE(DefinitionData::get(current)->ownerRepository, nullptr);
-    QCOMPARE(DefinitionData::get(retired)->ownerRepository, nullptr);
+    QCOMPARE(DefinitionData::get(current)->registry, nullptr);
+    QCOMPARE(DefinitionData::get(retired)->registry, nullptr);
     QVERIFY(!current.isValid());
     QCOMPARE(current.name(), u"Alpha"_s);
     QCOMPARE(current.filePath(), alphaPath);
@@ -549,7 +549,7 @@ void RepositoryTest::readSyntaxIndex()
         QCOMPARE(one.filePath(), directory + u"/one.xml"_s);
         QCOMPARE(one.version(), 3);
         QCOMPARE(one.extensions(), QStringList{u"*.one"_s});
-        QCOMPARE(DefinitionData::get(one)->ownerRepository, &repository);
+        QCOMPARE(DefinitionData::get(one)->registry, static_cast<DefinitionRegistry *>(RepositoryPrivate::get(&repository)));
     }
 }
 

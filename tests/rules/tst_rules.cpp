@@ -2,11 +2,13 @@
 #include "compiledpatterncache_p.h"
 #include "contextdata_p.h"
 #include "definitiondata_p.h"
+#include "repository_p.h"
 #include "delimiterset_p.h"
 #include "format_p.h"
 #include "keywordlist_p.h"
 #include "regexprules_p.h"
 #include "rule_p.h"
+#include "rulefactory_p.h"
 
 #include <Velloram/repository.h>
 
@@ -62,7 +64,7 @@ private:
 
     std::shared_ptr<Rule> create(const QString &xml)
     {
-        return Rule::create(*m_definition, ruleData(xml), u"ctx");
+        return createRule(*m_definition, ruleData(xml), u"ctx");
     }
 
     void addMatchColumns()
@@ -121,7 +123,7 @@ private Q_SLOTS:
         for (const char *name : {"Dynamic", "Plain"}) {
             Context &context = m_definition->contexts.emplace_back();
             context.m_name = QString::fromLatin1(name);
-            context.m_definition = m_definition.get();
+            context.m_loader = m_definition.get();
             context.m_resolveState = Context::ResolveState::Resolved;
             context.m_switchesReady = true;
         }
@@ -619,7 +621,7 @@ private Q_SLOTS:
 
     void unknownRuleType()
     {
-        QVERIFY(!Rule::create(*m_definition, RuleData(), u"ctx"));
+        QVERIFY(!createRule(*m_definition, RuleData(), u"ctx"));
         QCOMPARE(messages, QStringList());
     }
 
@@ -649,12 +651,12 @@ private Q_SLOTS:
         Repository repository;
         auto definition = std::make_shared<DefinitionData>();
         definition->name = QStringLiteral("Folding");
-        definition->ownerRepository = &repository;
+        definition->registry = RepositoryPrivate::get(&repository);
 
         RuleData data = ruleData(QStringLiteral("<DetectChar char=\"{\" beginRegion=\"Brace\" endRegion=\"Block\"/>"));
-        const auto both = Rule::create(*definition, data, u"ctx");
+        const auto both = createRule(*definition, data, u"ctx");
         data = ruleData(QStringLiteral("<DetectChar char=\"}\" endRegion=\"Brace\"/>"));
-        const auto end = Rule::create(*definition, data, u"ctx");
+        const auto end = createRule(*definition, data, u"ctx");
         QVERIFY(both && end);
 
         QCOMPARE(both->beginRegion().type(), FoldingRegion::Begin);

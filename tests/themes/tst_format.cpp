@@ -1,8 +1,9 @@
+#include "definitionreader_p.h"
 #include "format_p.h"
 #include "themedata_p.h"
+#include "xmlreader_p.h"
 
 #include <QTest>
-#include "xmlreader_p.h"
 
 using namespace Velloram;
 
@@ -16,7 +17,7 @@ Format readFormat(const QString &definitionName, const QString &element)
     XmlReader reader(element);
     if (!reader.readNextStartElement())
         qFatal("bad test element");
-    data->load(reader);
+    Velloram::readFormat(reader, *data);
     return format;
 }
 

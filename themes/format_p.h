@@ -8,17 +8,12 @@
 
 namespace Velloram
 {
-class XmlReader;
-
 class FormatPrivate : public QSharedData
 {
 public:
     // The format's data, first made unshared (copy on write).
     static FormatPrivate *detachAndGet(Format &format);
     static const FormatPrivate *get(const Format &format) { return format.d.constData(); }
-
-    // Reads the attributes of the itemData element the reader is on.
-    void load(XmlReader &reader);
 
     QString definitionName;
     QString name;

@@ -1,15 +1,12 @@
 #include "contextresolver_p.h"
 
+#include "contextdata_p.h"
 #include "definitiondata_p.h"
-#include "keywordlist_p.h"
-#include "keywordlistrule_p.h"
+#include "definitionregistry_p.h"
 #include "logging_p.h"
-#include "repository.h"
 #include "rule_p.h"
+#include "rulefactory_p.h"
 
-#include <algorithm>
-#include <iterator>
-#include <limits>
 #include <optional>
 
 namespace Velloram
@@ -68,10 +65,10 @@ public:
 // most switches and includes never need a handle.
 DefinitionData *loadForeignDefinition(DefinitionData &definition, QStringView definitionName, std::optional<Definition> &keepAlive)
 {
-    if (!definition.ownerRepository) {
+    if (!definition.registry) {
         return nullptr;
     }
-    keepAlive = definition.ownerRepository->definitionForName(definitionName.toString());
+    keepAlive = definition.registry->definitionForName(definitionName.toString());
     if (!keepAlive->isValid()) {
         return nullptr;
     }
@@ -104,19 +101,6 @@ Context *lookUpForeignTarget(DefinitionData &definition, QStringView contextName
     return target;
 }
 
-void setTarget(const ContextChange &change, Context *target)
-{
-    change.m_target = target;
-    change.m_isStay = change.m_popCount == 0 && !target;
-}
-
-void resolvePending(const ContextChange &change)
-{
-    const PendingSwitch *pending = std::exchange(change.m_pending, nullptr);
-    if (pending)
-        setTarget(change, lookUpForeignTarget(*pending->definition, pending->contextName, pending->definitionName));
-}
-
 ContextChange contextChange(DefinitionData &definition, QStringView switchText, bool lazy)
 {
     const SwitchText parsed = parseSwitchText(switchText);
@@ -140,9 +124,9 @@ ContextChange contextChange(DefinitionData &definition, QStringView switchText, 
             change.m_lazy = ContextChange::Lazy::Pending;
             return change;
         }
-        setTarget(change, lookUpForeignTarget(definition, contextName, definitionName));
+        change.setTarget(lookUpForeignTarget(definition, contextName, definitionName));
     } else if (Context *target = definition.contextByName(contextName)) {
-        setTarget(change, target);
+        change.setTarget(target);
     } else {
         qCWarning(Log) << "cannot find context" << contextName.toString() << "in" << definition.name;
     }
@@ -155,9 +139,9 @@ ContextChange contextChange(DefinitionData &definition, QStringView switchText, 
 // end does unless the context says otherwise.
 void finishSwitches(Context &context)
 {
-    resolvePending(context.m_lineEndContext);
-    resolvePending(context.m_lineEmptyContext);
-    resolvePending(context.m_fallthroughContext);
+    context.m_lineEndContext.resolvePending();
+    context.m_lineEmptyContext.resolvePending();
+    context.m_fallthroughContext.resolvePending();
     if (context.m_lineEmptyContext.isStay()) {
         context.m_lineEmptyContext = context.m_lineEndContext;
     }
@@ -182,7 +166,7 @@ void resolveContexts(DefinitionData &definition)
     for (const ContextData &data : records) {
         Context &context = definition.contexts.emplace_back();
         context.m_name = data.name;
-        context.m_definition = &definition;
+        context.m_loader = &definition;
         if (!data.attribute.isEmpty()) {
             context.m_attributeFormat = definition.formatByName(data.attribute);
             if (!context.m_attributeFormat.isValid()) {
@@ -204,7 +188,7 @@ void resolveContexts(DefinitionData &definition)
         }
         context.m_rules.reserve(std::size_t(data.rules.size()));
         for (const RuleData &ruleData : data.rules) {
-            if (auto rule = Rule::create(definition, ruleData, context.m_name)) {
+            if (auto rule = createRule(definition, ruleData, context.m_name)) {
                 context.m_rules.push_back(std::move(rule));
             }
         }
@@ -238,10 +222,10 @@ void resolveEverything(DefinitionData &definition)
         // A copy: what resolving loads may expand this very context.
         const std::vector<std::shared_ptr<Rule>> rules = context.m_rules;
         for (const auto &rule : rules)
-            resolvePending(rule->context());
+            rule->context().resolvePending();
     }
     for (Context &context : definition.contexts) {
-        prepareContext(context);
+        prepareContext(context, definition);
     }
     // Definitions reached before, while highlighting, are resolved as well.
     const QList<std::weak_ptr<DefinitionData>> included = definition.directIncludes;
@@ -261,61 +245,19 @@ ContextChange readContextChange(DefinitionData &definition, QStringView switchTe
     return contextChange(definition, switchText, true);
 }
 
-void prepareContext(Context &context)
+void prepareContext(Context &context, DefinitionData &definition)
 {
     if (!context.m_switchesReady) {
         finishSwitches(context);
     }
     if (context.m_resolveState != Context::ResolveState::Resolved) {
-        expandIncludes(context, *context.m_definition);
+        expandIncludes(context, definition);
     }
 }
 
-void resolveSwitch(const ContextChange &change)
+Context *lookUpSwitchTarget(const PendingSwitch &pending)
 {
-    if (change.m_lazy == ContextChange::Lazy::Inert) {
-        return;
-    }
-    resolvePending(change);
-    if (change.m_target && !change.m_target->isReady()) {
-        prepareContext(*change.m_target);
-    }
-    change.m_lazy = ContextChange::Lazy::None;
-}
-
-bool resolveRuleSwitch(const Rule &rule)
-{
-    const ContextChange &change = rule.context();
-    if (change.m_lazy == ContextChange::Lazy::Inert) {
-        return false;
-    }
-    resolveSwitch(change);
-    // A look-ahead rule that stays would match at the same offset forever.
-    if (rule.isLookAhead() && change.isStay()) {
-        change.m_lazy = ContextChange::Lazy::Inert;
-        return false;
-    }
-    return true;
-}
-
-CaptureNeed captureNeed(const ContextChange &change)
-{
-    if (change.pending()) {
-        return CaptureNeed::Undecided;
-    }
-    const Context *target = change.target();
-    if (!target) {
-        return CaptureNeed::No;
-    }
-    if (target->m_resolveState == Context::ResolveState::Resolved) {
-        return target->hasDynamicRule() ? CaptureNeed::Yes : CaptureNeed::No;
-    }
-    // Includes only ever add dynamic rules.
-    for (const auto &rule : target->rules()) {
-        if (rule->type() != Rule::Type::IncludeRules && rule->isDynamic())
-            return CaptureNeed::Yes;
-    }
-    return CaptureNeed::Undecided;
+    return lookUpForeignTarget(static_cast<DefinitionData &>(*pending.loader), pending.contextName, pending.definitionName);
 }
 
 void expandIncludes(Context &context, DefinitionData &definition)

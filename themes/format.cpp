@@ -1,15 +1,7 @@
 #include "format.h"
 #include "format_p.h"
 
-#include "contextdata_p.h"
 #include "themedata_p.h"
-#include "xmlreader_p.h"
-
-#include <QColor>
-#include <QMetaEnum>
-
-#include <utility>
-#include <vector>
 
 namespace Velloram
 {
@@ -25,45 +17,6 @@ FormatPrivate *sharedDefaultFormat()
         return d;
     }();
     return data;
-}
-
-// "ds" followed by an enumerator name, compared exactly.
-Theme::TextStyle textStyleFromAttribute(QStringView value)
-{
-    if (!value.startsWith(u"ds"))
-        return Theme::Normal;
-    const QStringView key = value.sliced(2);
-    // Every definition names styles for dozens of formats: the enumerators are listed once.
-    static const std::vector<std::pair<QLatin1StringView, Theme::TextStyle>> styles = [] {
-        std::vector<std::pair<QLatin1StringView, Theme::TextStyle>> list;
-        const QMetaEnum styles = QMetaEnum::fromType<Theme::TextStyle>();
-        for (int i = 0; i < styles.keyCount(); ++i)
-            list.emplace_back(QLatin1StringView(styles.key(i)), static_cast<Theme::TextStyle>(styles.value(i)));
-        return list;
-    }();
-    for (const auto &[name, style] : styles) {
-        if (key == name)
-            return style;
-    }
-    return Theme::Normal;
-}
-
-// Text that does not parse stores what an invalid QColor gives: opaque black.
-void readColor(QStringView value, QRgb &color)
-{
-    if (!value.isEmpty())
-        color = QColor::fromString(value).rgba();
-}
-
-void readFlag(QStringView value, quint8 valueBit, quint8 hasBit, quint8 &flags)
-{
-    if (value.isEmpty())
-        return;
-    flags |= hasBit;
-    if (DefinitionAttributes::toBool(value))
-        flags |= valueBit;
-    else
-        flags &= ~valueBit;
 }
 
 ThemeData *themeData(const Theme &theme)
@@ -85,29 +38,6 @@ FormatPrivate *FormatPrivate::detachAndGet(Format &format)
 {
     format.d.detach();
     return format.d.data();
-}
-
-void FormatPrivate::load(XmlReader &reader)
-{
-    const XmlReader::Attributes attributes = reader.attributes();
-    name = attributes.value(QLatin1StringView("name")).toString();
-    defaultStyle = textStyleFromAttribute(attributes.value(QLatin1StringView("defStyleNum")));
-
-    readColor(attributes.value(QLatin1StringView("color")), style.textColor);
-    readColor(attributes.value(QLatin1StringView("selColor")), style.selectedTextColor);
-    readColor(attributes.value(QLatin1StringView("backgroundColor")), style.backgroundColor);
-    readColor(attributes.value(QLatin1StringView("selBackgroundColor")), style.selectedBackgroundColor);
-
-    readFlag(attributes.value(QLatin1StringView("italic")), TextStyleRecord::Italic, TextStyleRecord::HasItalic, style.flags);
-    readFlag(attributes.value(QLatin1StringView("bold")), TextStyleRecord::Bold, TextStyleRecord::HasBold, style.flags);
-    readFlag(attributes.value(QLatin1StringView("underline")), TextStyleRecord::Underline, TextStyleRecord::HasUnderline,
-             style.flags);
-    readFlag(attributes.value(QLatin1StringView("strikeOut")), TextStyleRecord::StrikeThrough,
-             TextStyleRecord::HasStrikeThrough, style.flags);
-
-    const QStringView spellChecking = attributes.value(QLatin1StringView("spellChecking"));
-    if (!spellChecking.isEmpty())
-        spellCheck = DefinitionAttributes::toBool(spellChecking);
 }
 
 bool Format::isValid() const

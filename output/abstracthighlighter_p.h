@@ -1,7 +1,7 @@
 #pragma once
 
 #include "definition.h"
-#include "skiptable_p.h"
+#include "lineloop_p.h"
 #include "statedata_p.h"
 #include "theme.h"
 
@@ -20,9 +20,7 @@ public:
 
     Definition m_definition;
     Theme m_theme;
-    // Kept from line to line so that no line pays for setting one up.
-    SkipTable m_skipTable;
-    bool m_skipTableInUse = false;
+    LineScratch m_lineScratch;
 
     // Lines that change the stack mostly repeat a change seen before, from the
     // same incoming state: the canonical state that change led to is kept, so

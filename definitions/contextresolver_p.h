@@ -7,7 +7,6 @@
 namespace Velloram
 {
 class DefinitionData;
-class Rule;
 
 // Turns the records read from a definition file into runtime contexts.
 //
@@ -40,17 +39,8 @@ void expandIncludes(Context &context, DefinitionData &definition);
 
 // Makes the context ready to be entered: its switches looked up, its
 // includes expanded.
-void prepareContext(Context &context);
-
-// Looks up a pending switch and prepares its target.
-void resolveSwitch(const ContextChange &change);
-// The same for the switch of a rule that matched; false when the rule is to
-// be passed over (a look-ahead rule whose target is missing).
-bool resolveRuleSwitch(const Rule &rule);
-
-// Whether a regular expression switching through change must keep its
-// capture groups; Undecided while its target is not resolved.
-enum class CaptureNeed : quint8 { No, Yes, Undecided };
-CaptureNeed captureNeed(const ContextChange &change);
+void prepareContext(Context &context, DefinitionData &definition);
+// The target of a switch into another definition, loaded.
+Context *lookUpSwitchTarget(const PendingSwitch &pending);
 }
 }
