@@ -233,9 +233,23 @@ inline void storeAsciiPairs(char *first, char *second, Units8 units)
     second[1] = char(packed >> 24);
 }
 }
+#endif
+
+// Blocks: whether the scanners take eight units at a time. Without vector
+// registers that costs more than it saves (up to half as much again on the
+// benchmark corpora), so there they take every unit one by one, as in their
+// tails. VELLORAM_SIMD_PORTABLE runs the block paths on the portable
+// operations all the same, to check them on any machine.
+#if defined(__SSE2__) && !defined(VELLORAM_SIMD_PORTABLE)
 using namespace Sse2;
+inline constexpr bool Blocks = true;
 #else
 using namespace Portable;
+#ifdef VELLORAM_SIMD_PORTABLE
+inline constexpr bool Blocks = true;
+#else
+inline constexpr bool Blocks = false;
+#endif
 #endif
 
 // Hits where the block has any of the count units of set; count is one or more.
@@ -251,6 +265,8 @@ inline Hits8 equalAny(Units8 units, const char16_t *set, int count)
 template<typename HitsAt>
 inline bool skipToHit(const char16_t *&from, const char16_t *end, HitsAt hitsAt)
 {
+    if constexpr (!Blocks)
+        return false;
     for (; end - from >= 8; from += 8) {
         if (const UnitMask hits = mask(hitsAt(from)); hits.any()) {
             from += hits.first();
@@ -262,11 +278,14 @@ inline bool skipToHit(const char16_t *&from, const char16_t *end, HitsAt hitsAt)
 
 // Moves i over the blocks of eight units from units + i on, up to end, in
 // which hitsAt finds no hit: true with i at the first unit that hits, false
-// with i where fewer than eight units are left, for the caller to finish
-// unit by unit. hitsAt(p) gives the hits of the eight units at p.
+// with i where fewer than eight units are left (or at once, without Blocks),
+// for the caller to finish unit by unit. hitsAt(p) gives the hits of the
+// eight units at p.
 template<typename Index, typename HitsAt>
 inline bool skipToHit(const char16_t *units, Index &i, std::type_identity_t<Index> end, HitsAt hitsAt)
 {
+    if constexpr (!Blocks)
+        return false;
     for (; end - i >= 8; i += 8) {
         if (const UnitMask hits = mask(hitsAt(units + i)); hits.any()) {
             i += Index(hits.first());
@@ -281,6 +300,8 @@ inline bool skipToHit(const char16_t *units, Index &i, std::type_identity_t<Inde
 template<typename Index, typename TakenAt>
 inline bool skipTaken(const char16_t *units, Index &i, std::type_identity_t<Index> end, TakenAt takenAt)
 {
+    if constexpr (!Blocks)
+        return false;
     for (; end - i >= 8; i += 8) {
         if (const UnitMask taken = mask(takenAt(units + i)); !taken.all()) {
             i += Index((~taken).first());

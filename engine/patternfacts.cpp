@@ -304,11 +304,13 @@ std::optional<qsizetype> scanBlocks(const char16_t *units, qsizetype i, qsizetyp
 
 qsizetype nextUnitOf(const char16_t *units, qsizetype i, qsizetype size, const char16_t *list, int count)
 {
-    const auto hitsAt = [list, count](const char16_t *block) {
-        return Simd::equalAny(Simd::load8(block), list, count);
-    };
-    if (const std::optional<qsizetype> found = scanBlocks(units, i, size, 0, hitsAt))
-        return *found;
+    if constexpr (Simd::Blocks) {
+        const auto hitsAt = [list, count](const char16_t *block) {
+            return Simd::equalAny(Simd::load8(block), list, count);
+        };
+        if (const std::optional<qsizetype> found = scanBlocks(units, i, size, 0, hitsAt))
+            return *found;
+    }
     for (; i < size; ++i) {
         if (std::find(list, list + count, units[i]) != list + count)
             return i;
@@ -323,22 +325,24 @@ namespace
 template<int Length>
 qsizetype nextPrefix(const PatternFacts &facts, const char16_t *units, qsizetype i, qsizetype size)
 {
-    const auto hitsAt = [&facts](const char16_t *block) {
-        // Block j holds the units j places on from each position.
-        Simd::Units8 loaded[Length];
-        for (int j = 0; j < Length; ++j)
-            loaded[j] = Simd::load8(block + j);
-        Simd::Hits8 hits = Simd::noHits();
-        for (int k = 0; k < facts.headCount; ++k) {
-            Simd::Hits8 prefix = Simd::equal(loaded[0], facts.headPrefixes[k][0]);
-            for (int j = 1; j < Length; ++j)
-                prefix = prefix & Simd::equal(loaded[j], facts.headPrefixes[k][j]);
-            hits = hits | prefix;
-        }
-        return hits;
-    };
-    if (const std::optional<qsizetype> found = scanBlocks(units, i, size, Length - 1, hitsAt))
-        return *found;
+    if constexpr (Simd::Blocks) {
+        const auto hitsAt = [&facts](const char16_t *block) {
+            // Block j holds the units j places on from each position.
+            Simd::Units8 loaded[Length];
+            for (int j = 0; j < Length; ++j)
+                loaded[j] = Simd::load8(block + j);
+            Simd::Hits8 hits = Simd::noHits();
+            for (int k = 0; k < facts.headCount; ++k) {
+                Simd::Hits8 prefix = Simd::equal(loaded[0], facts.headPrefixes[k][0]);
+                for (int j = 1; j < Length; ++j)
+                    prefix = prefix & Simd::equal(loaded[j], facts.headPrefixes[k][j]);
+                hits = hits | prefix;
+            }
+            return hits;
+        };
+        if (const std::optional<qsizetype> found = scanBlocks(units, i, size, Length - 1, hitsAt))
+            return *found;
+    }
     for (; i + Length <= size; ++i) {
         for (int k = 0; k < facts.headCount; ++k) {
             if (std::equal(units + i, units + i + Length, facts.headPrefixes[k]))

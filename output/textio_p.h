@@ -244,10 +244,12 @@ private:
     // Copies the plain units that start text and returns how many there
     // were. Runs are mostly short, so short texts are covered by two
     // overlapping loads rather than unit by unit; any special unit among
-    // fewer than eight leaves them all to the caller.
+    // fewer than eight leaves them all to the caller, as a build without blocks does.
     template<Escaping E>
     Q_ALWAYS_INLINE static qsizetype putPlain(char *out, const char16_t *in, qsizetype count)
     {
+        if constexpr (!Simd::Blocks)
+            return 0;
         if (count >= 8) {
             qsizetype done = 0;
             for (; done + 8 <= count; done += 8) {
@@ -301,7 +303,7 @@ private:
 
         while (in != end) {
             // Eight ASCII units at a time, the common case of source code.
-            while (end - in >= 8) {
+            while (Simd::Blocks && end - in >= 8) {
                 const Simd::Units8 units = Simd::load8(in);
                 if (!allPlain<E>(units))
                     break;
