@@ -4,10 +4,12 @@
 // the needle search of regular expressions, the fast matcher's runs, the
 // text writer and line reader) test blocks of eight units against a unit, a
 // range or a small set, and go on at the first unit that hits. They are
-// written against the few operations here: SSE2 where the compiler targets
-// it, and otherwise one portable version of the same operations with the
-// same results, so that every scanner has one block path and one unit path
-// for its tail.
+// written against the few operations here, so that every scanner has one
+// block path and one unit path, for its tail and for machines without
+// vector registers (see Blocks below). The operations come as SSE2 where
+// the compiler targets it, and as a portable version with the same results,
+// which keeps the block paths compiling everywhere and lets a test hold the
+// two against each other. A port to other vector registers adds a third.
 //
 // A block's hits are a UnitMask of two bits per unit, unit 0 lowest: the
 // form SSE2 gives them in, which the portable version shares.
@@ -261,21 +263,6 @@ inline Hits8 equalAny(Units8 units, const char16_t *set, int count)
     return hits;
 }
 
-// As skipToHit, with a pointer: true with from at the first unit that hits.
-template<typename HitsAt>
-inline bool skipToHit(const char16_t *&from, const char16_t *end, HitsAt hitsAt)
-{
-    if constexpr (!Blocks)
-        return false;
-    for (; end - from >= 8; from += 8) {
-        if (const UnitMask hits = mask(hitsAt(from)); hits.any()) {
-            from += hits.first();
-            return true;
-        }
-    }
-    return false;
-}
-
 // Moves i over the blocks of eight units from units + i on, up to end, in
 // which hitsAt finds no hit: true with i at the first unit that hits, false
 // with i where fewer than eight units are left (or at once, without Blocks),
@@ -289,6 +276,21 @@ inline bool skipToHit(const char16_t *units, Index &i, std::type_identity_t<Inde
     for (; end - i >= 8; i += 8) {
         if (const UnitMask hits = mask(hitsAt(units + i)); hits.any()) {
             i += Index(hits.first());
+            return true;
+        }
+    }
+    return false;
+}
+
+// As skipToHit, with a pointer: true with from at the first unit that hits.
+template<typename HitsAt>
+inline bool skipToHit(const char16_t *&from, const char16_t *end, HitsAt hitsAt)
+{
+    if constexpr (!Blocks)
+        return false;
+    for (; end - from >= 8; from += 8) {
+        if (const UnitMask hits = mask(hitsAt(from)); hits.any()) {
+            from += hits.first();
             return true;
         }
     }
