@@ -674,4 +674,108 @@ int fixedLength(const PatternNode &node)
         return 0;
     }
 }
+
+bool mayTakeNothing(const PatternNode &node)
+{
+    switch (node.kind) {
+    case Kind::Unit:
+        return false;
+    case Kind::Sequence:
+        return std::all_of(node.children.cbegin(), node.children.cend(), mayTakeNothing);
+    case Kind::Alternation:
+        return std::any_of(node.children.cbegin(), node.children.cend(), mayTakeNothing);
+    case Kind::Group:
+    case Kind::AtomicGroup:
+        return node.children.empty() || mayTakeNothing(node.children.front());
+    case Kind::Repeat:
+        return node.min == 0 || mayTakeNothing(node.children.front());
+    default:
+        return true;
+    }
+}
+
+namespace
+{
+enum class Truth : quint8 { False, True, Unknown };
+
+// The end of a subject that is empty, or ends in a word character, or in another one.
+enum class Ending : quint8 { EmptySubject, AfterWordUnit, AfterOtherUnit };
+
+Truth negated(Truth truth)
+{
+    return truth == Truth::Unknown ? truth : truth == Truth::True ? Truth::False : Truth::True;
+}
+
+// Whether node matches at the end of a subject. Nothing can be taken
+// there, so the position stays and every assertion is asked at the same
+// place; only which groups took part is lost, and with it back-references.
+Truth matchesAtEnd(const PatternNode &node, Ending end)
+{
+    switch (node.kind) {
+    case Kind::Unit:
+        return Truth::False;
+    case Kind::Sequence: {
+        Truth all = Truth::True;
+        for (const PatternNode &child : node.children) {
+            const Truth own = matchesAtEnd(child, end);
+            if (own == Truth::False)
+                return own;
+            if (own == Truth::Unknown)
+                all = own;
+        }
+        return all;
+    }
+    case Kind::Alternation: {
+        Truth any = Truth::False;
+        for (const PatternNode &child : node.children) {
+            const Truth own = matchesAtEnd(child, end);
+            if (own == Truth::True)
+                return own;
+            if (own == Truth::Unknown)
+                any = own;
+        }
+        return any;
+    }
+    case Kind::Group:
+    case Kind::AtomicGroup:
+    case Kind::LookAhead:
+        return matchesAtEnd(node.children.front(), end);
+    case Kind::NegativeLookAhead:
+        return negated(matchesAtEnd(node.children.front(), end));
+    case Kind::LookBehind:
+    case Kind::NegativeLookBehind: {
+        // What lies before a non-empty subject's end is not followed.
+        if (end != Ending::EmptySubject)
+            return Truth::Unknown;
+        const Truth inner = matchesAtEnd(node.children.front(), end);
+        return node.kind == Kind::LookBehind ? inner : negated(inner);
+    }
+    case Kind::Repeat:
+        return node.min == 0 ? Truth::True : matchesAtEnd(node.children.front(), end);
+    case Kind::BackReference:
+        return Truth::Unknown;
+    case Kind::WordBoundary:
+        return end == Ending::AfterWordUnit ? Truth::True : Truth::False;
+    case Kind::NotWordBoundary:
+        return end == Ending::AfterWordUnit ? Truth::False : Truth::True;
+    case Kind::SubjectStart:
+        return end == Ending::EmptySubject ? Truth::True : Truth::False;
+    case Kind::SubjectEnd:
+    case Kind::SearchStart:
+        return Truth::True;
+    }
+    return Truth::Unknown;
+}
+}
+
+EmptyMatch emptyMatch(const PatternNode &node)
+{
+    if (!mayTakeNothing(node))
+        return EmptyMatch::Never;
+    for (const Ending end : {Ending::EmptySubject, Ending::AfterWordUnit, Ending::AfterOtherUnit}) {
+        if (matchesAtEnd(node, end) == Truth::True)
+            return EmptyMatch::Sometimes;
+    }
+    return EmptyMatch::Unknown;
+}
 }

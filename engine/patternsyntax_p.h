@@ -87,4 +87,16 @@ int fixedLength(const PatternNode &node);
 
 // Whether each alternative of every look-behind in node has a fixed length.
 bool lookBehindsFixed(const PatternNode &node);
+
+// Whether node may match without taking a unit, every assertion and
+// back-reference taken as able to hold: false is certain.
+bool mayTakeNothing(const PatternNode &node);
+
+// Whether the expression of node finds an empty match somewhere: Never when
+// every match takes a unit, Sometimes when a subject is sure to give one (the
+// end of a subject, where nothing can be taken), Unknown when the tree cannot
+// tell: the empty match would depend on text around it, such as a
+// look-ahead's, a back-reference's or a word boundary's inside a subject.
+enum class EmptyMatch : quint8 { Never, Sometimes, Unknown };
+EmptyMatch emptyMatch(const PatternNode &node);
 }

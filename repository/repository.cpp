@@ -172,7 +172,7 @@ void RepositoryPrivate::scanThemeDirectory(const QString &directory)
     QDirIterator it(directory, QStringList{QStringLiteral("*.theme")}, QDir::Files);
     while (it.hasNext()) {
         const QString path = it.next();
-        const Theme theme(new ThemeData);
+        const Theme theme = ThemeData::toTheme(new ThemeData);
         if (ThemeData::get(theme)->readHeader(path))
             admitTheme(theme);
     }

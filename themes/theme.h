@@ -10,7 +10,6 @@
 namespace Velloram
 {
 class ThemeData;
-class RepositoryPrivate;
 
 /// Colours and font flags for the 31 text styles and 28 editor roles; a cheap
 /// handle to shared, lazily completed data.
@@ -130,7 +129,6 @@ public:
     QRgb editorColor(EditorColorRole role) const;
 
 private:
-    friend class RepositoryPrivate;
     friend class ThemeData;
     friend class Format;
     explicit Theme(ThemeData *data);

@@ -567,7 +567,9 @@ private Q_SLOTS:
                                    "--color <WHEN>", "--background", "--trace <LIST>", "--title <TITLE>",
                                    "--syntax-path <DIR>", "--list-languages", "--all", "--list-themes", "--paging <WHEN>", "--plain"})
             QVERIFY2(help.out.contains(option), option);
-        QVERIFY(!help.out.contains("--qmljsdebugger"));
+        // The older spellings work without being listed.
+        for (const char *hidden : {"--syntax <NAME>", "--list-syntaxes", "--qmljsdebugger"})
+            QVERIFY2(!help.out.contains(hidden), hidden);
 
         const Result all = run({QStringLiteral("--help-all")});
         QCOMPARE(all.exitCode, 0);

@@ -86,7 +86,10 @@ private Q_SLOTS:
         row("regexp does not compile", {QStringLiteral("bad-regexp.xml")},
             {QStringLiteral("bad-regexp.xml:6: the regular expression \"(ab\" does not compile: missing closing parenthesis")});
         row("regexp matches empty", {QStringLiteral("empty-regexp.xml")},
-            {QStringLiteral("empty-regexp.xml:6: the regular expression \"[0-9]*\" can match the empty string, and such a match never counts")});
+            {QStringLiteral("empty-regexp.xml:6: the regular expression \"[0-9]*\" can match the empty string, and such a match never counts"),
+             // Decided by trying the expression: the empty match needs text after it, or the expression sets an option.
+             QStringLiteral("empty-regexp.xml:7: the regular expression \"(?=a)\" can match the empty string, and such a match never counts"),
+             QStringLiteral("empty-regexp.xml:8: the regular expression \"(?i)x*\" can match the empty string, and such a match never counts")});
         row("lookAhead without switch", {QStringLiteral("lookahead-stay.xml")},
             {QStringLiteral("lookahead-stay.xml:6: a lookAhead rule without a context switch never moves on")});
         row("region never closed", {QStringLiteral("open-region.xml")},

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -128,28 +129,10 @@ void warn(const QString &path, int line, const QString &sentence)
 // more than once, whose units may also be taken by what follows it there.
 namespace RunawayNesting
 {
+using Velloram::mayTakeNothing;
 using Velloram::PatternNode;
 using Velloram::UnitSet;
 using Kind = PatternNode::Kind;
-
-bool nullable(const PatternNode &node)
-{
-    switch (node.kind) {
-    case Kind::Unit:
-        return false;
-    case Kind::Sequence:
-        return std::all_of(node.children.cbegin(), node.children.cend(), nullable);
-    case Kind::Alternation:
-        return std::any_of(node.children.cbegin(), node.children.cend(), nullable);
-    case Kind::Group:
-    case Kind::AtomicGroup:
-        return node.children.empty() || nullable(node.children.front());
-    case Kind::Repeat:
-        return node.min == 0 || nullable(node.children.front());
-    default:
-        return true;
-    }
-}
 
 // The units a match of node may begin with.
 void first(const PatternNode &node, UnitSet &set)
@@ -161,7 +144,7 @@ void first(const PatternNode &node, UnitSet &set)
     case Kind::Sequence:
         for (const PatternNode &child : node.children) {
             first(child, set);
-            if (!nullable(child))
+            if (!mayTakeNothing(child))
                 break;
         }
         break;
@@ -193,7 +176,7 @@ bool ambiguous(const PatternNode &node, const UnitSet &follow)
             bool restNullable = true;
             for (size_t j = i + 1; j < node.children.size() && restNullable; ++j) {
                 first(node.children[j], after);
-                restNullable = nullable(node.children[j]);
+                restNullable = mayTakeNothing(node.children[j]);
             }
             if (restNullable)
                 after.add(follow);
@@ -446,9 +429,9 @@ SwitchTarget parseSwitch(QString text)
     return target;
 }
 
-// A heuristic: a pattern that matches nothing at some position of a few short
+// A trial: a pattern that matches nothing at some position of a few short
 // subjects can match the empty string.
-bool canMatchEmpty(const QRegularExpression &expression)
+bool matchesEmptyOnTrial(const QRegularExpression &expression)
 {
     QStringList subjects = {QString(), QStringLiteral(" "), QStringLiteral("a"), QStringLiteral("Z"), QStringLiteral("0"),
                             QStringLiteral("_"), QStringLiteral("x y"), QStringLiteral("\t"), QStringLiteral("#"),
@@ -464,6 +447,21 @@ bool canMatchEmpty(const QRegularExpression &expression)
         }
     }
     return false;
+}
+
+// The expression's tree decides where it can; the trial is left for what
+// the tree does not hold or cannot tell.
+bool canMatchEmpty(const QRegularExpression &expression, const PatternNode *tree)
+{
+    switch (tree ? emptyMatch(*tree) : EmptyMatch::Unknown) {
+    case EmptyMatch::Never:
+        return false;
+    case EmptyMatch::Sometimes:
+        return true;
+    case EmptyMatch::Unknown:
+        break;
+    }
+    return matchesEmptyOnTrial(expression);
 }
 
 class Validator
@@ -506,6 +504,8 @@ private:
     QStringList resolvedKeywords(const DefinitionFile &file, const ListInfo &list, QSet<const ListInfo *> &visiting) const;
     QSet<QString> closedRegions(const DefinitionFile &file) const;
     void checkSwitch(const DefinitionFile &file, const QString &text, int line);
+    QHash<const DefinitionFile *, QString> copyForLoading(const QString &syntaxDirectory) const;
+    QList<const DefinitionFile *> loadingOrder() const;
 };
 
 void Validator::checkHeaders()
@@ -794,14 +794,14 @@ void Validator::checkRegExprRule(const DefinitionFile &file, const RuleInfo &rul
         options |= QRegularExpression::InvertedGreedinessOption;
     const QString pattern = rule.value("String");
     const QRegularExpression expression(pattern, options);
+    const auto tree = Velloram::parsePattern(pattern, options.testFlag(QRegularExpression::CaseInsensitiveOption),
+                                             options.testFlag(QRegularExpression::InvertedGreedinessOption));
     if (!expression.isValid())
         report(file.path, rule.line, QStringLiteral("the regular expression %1 does not compile: %2").arg(quoted(pattern), expression.errorString()));
-    else if (!lookAhead && canMatchEmpty(expression))
+    else if (!lookAhead && canMatchEmpty(expression, tree.get()))
         report(file.path, rule.line,
                QStringLiteral("the regular expression %1 can match the empty string, and such a match never counts").arg(quoted(pattern)));
-    else if (const auto tree = Velloram::parsePattern(pattern, options.testFlag(QRegularExpression::CaseInsensitiveOption),
-                                                      options.testFlag(QRegularExpression::InvertedGreedinessOption));
-             tree && RunawayNesting::found(*tree))
+    else if (tree && RunawayNesting::found(*tree))
         warn(file.path, rule.line,
              QStringLiteral("the regular expression %1 nests unbounded repeats over the same characters, which can "
                             "backtrack without bound on lines that almost match")
@@ -931,14 +931,10 @@ void collectMessage(QtMsgType type, const QMessageLogContext &context, const QSt
     previousHandler(type, context, message);
 }
 
-void Validator::loadThroughEngine()
+// Copies of the definitions to load, by file, in the workspace's syntax
+// directory; a file that is broken or loses its name to another has none.
+QHash<const DefinitionFile *, QString> Validator::copyForLoading(const QString &syntaxDirectory) const
 {
-    QTemporaryDir workspace;
-    if (!workspace.isValid() || !QDir(workspace.path()).mkpath(QStringLiteral("syntax"))) {
-        report(QStringLiteral("velloram-validate"), 0, QStringLiteral("cannot create a temporary directory"));
-        return;
-    }
-    const QString syntaxDirectory = workspace.path() + QStringLiteral("/syntax");
     QHash<const DefinitionFile *, QString> copies;
     for (const DefinitionFile &file : std::as_const(files)) {
         if (!file.wellFormed || !file.hasLanguage || definition(file.name()) != &file)
@@ -948,6 +944,43 @@ void Validator::loadThroughEngine()
             continue;
         copies.insert(&file, copy);
     }
+    return copies;
+}
+
+// Definitions that others name through "##" come before them, so every
+// message is told against the file that causes it.
+QList<const DefinitionFile *> Validator::loadingOrder() const
+{
+    QList<const DefinitionFile *> order;
+    QSet<const DefinitionFile *> visited;
+    std::function<void(const DefinitionFile *)> visit = [&](const DefinitionFile *file) {
+        if (visited.contains(file))
+            return;
+        visited.insert(file);
+        for (const ContextInfo &context : file->contexts) {
+            for (const RuleInfo &rule : context.rules) {
+                const SwitchTarget target = parseSwitch(rule.value("context"));
+                if (target.external) {
+                    if (const DefinitionFile *other = definition(target.definition))
+                        visit(other);
+                }
+            }
+        }
+        order.append(file);
+    };
+    for (const DefinitionFile &file : std::as_const(files))
+        visit(&file);
+    return order;
+}
+
+void Validator::loadThroughEngine()
+{
+    QTemporaryDir workspace;
+    if (!workspace.isValid() || !QDir(workspace.path()).mkpath(QStringLiteral("syntax"))) {
+        report(QStringLiteral("velloram-validate"), 0, QStringLiteral("cannot create a temporary directory"));
+        return;
+    }
+    const QHash<const DefinitionFile *, QString> copies = copyForLoading(workspace.path() + QStringLiteral("/syntax"));
 
     QList<EngineMessage> messages;
     engineMessages = &messages;
@@ -956,29 +989,8 @@ void Validator::loadThroughEngine()
     {
         Repository repository;
         repository.addCustomSearchPath(workspace.path());
-        // Definitions that others name through "##" are loaded first, so every
-        // message is told against the file that causes it.
-        QList<const DefinitionFile *> order;
-        QSet<const DefinitionFile *> visited;
-        std::function<void(const DefinitionFile *)> visit = [&](const DefinitionFile *file) {
-            if (visited.contains(file))
-                return;
-            visited.insert(file);
-            for (const ContextInfo &context : file->contexts) {
-                for (const RuleInfo &rule : context.rules) {
-                    const SwitchTarget target = parseSwitch(rule.value("context"));
-                    if (target.external) {
-                        if (const DefinitionFile *other = definition(target.definition))
-                            visit(other);
-                    }
-                }
-            }
-            order.append(file);
-        };
-        for (const DefinitionFile &file : std::as_const(files))
-            visit(&file);
-
-        for (const DefinitionFile *file : std::as_const(order)) {
+        const QList<const DefinitionFile *> order = loadingOrder();
+        for (const DefinitionFile *file : order) {
             if (!copies.contains(file))
                 continue;
             messages.clear();
@@ -1063,16 +1075,17 @@ int usage()
     std::fprintf(stderr, "usage: velloram-validate [--index FILE] [--themes DIR] PATH...\n");
     return 2;
 }
-}
 
-int main(int argc, char **argv)
+// What the command line asks for.
+struct Request {
+    QString indexPath;
+    QString themesDirectory;
+    QStringList paths;
+};
+
+// Fills request; returns the exit status when the run ends here (--help, a usage error).
+std::optional<int> readCommandLine(const QStringList &arguments, Request *request)
 {
-    // Only the definitions named here take part, never those installed on the machine.
-    QTemporaryDir noData;
-    qputenv("XDG_DATA_HOME", noData.path().toLocal8Bit());
-    qputenv("XDG_DATA_DIRS", noData.path().toLocal8Bit());
-    QCoreApplication application(argc, argv);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Checks syntax definitions, and with --themes the themes that style them, and writes the definition index."));
@@ -1084,7 +1097,7 @@ int main(int argc, char **argv)
     parser.addOption(indexOption);
     parser.addOption(themesOption);
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("Definition files, or directories of them."), QStringLiteral("PATH..."));
-    if (!parser.parse(application.arguments()))
+    if (!parser.parse(arguments))
         return usage();
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         QString help = parser.helpText();
@@ -1092,15 +1105,20 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(help), stdout);
         return 0;
     }
-    const QString indexPath = parser.value(indexOption);
-    const QString themesDirectory = parser.value(themesOption);
-    const QStringList paths = parser.positionalArguments();
-    if (paths.isEmpty())
+    request->indexPath = parser.value(indexOption);
+    request->themesDirectory = parser.value(themesOption);
+    request->paths = parser.positionalArguments();
+    if (request->paths.isEmpty())
         return usage();
+    return std::nullopt;
+}
 
-    Validator validator;
+// Reads every definition file that paths name, directories' files by name;
+// a second file of the same name is reported and left out.
+void readDefinitions(Validator &validator, const QStringList &paths)
+{
     QHash<QString, QString> pathsByFileName;
-    for (const QString &path : std::as_const(paths)) {
+    for (const QString &path : paths) {
         const QFileInfo info(path);
         QStringList definitionPaths;
         if (info.isDir()) {
@@ -1123,7 +1141,11 @@ int main(int argc, char **argv)
             validator.files.append(readDefinitionFile(definitionPath));
         }
     }
+}
 
+// Each file on its own, then across files, then through the engine.
+void check(Validator &validator, const QString &themesDirectory)
+{
     validator.checkHeaders();
     for (const DefinitionFile &file : std::as_const(validator.files)) {
         if (file.wellFormed && file.hasLanguage)
@@ -1133,13 +1155,30 @@ int main(int argc, char **argv)
     if (!themesDirectory.isEmpty())
         validator.checkThemes(themesDirectory);
     validator.loadThroughEngine();
+}
+}
 
-    if (!indexPath.isEmpty()) {
+int main(int argc, char **argv)
+{
+    // Only the definitions named here take part, never those installed on the machine.
+    QTemporaryDir noData;
+    qputenv("XDG_DATA_HOME", noData.path().toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", noData.path().toLocal8Bit());
+    QCoreApplication application(argc, argv);
+
+    Request request;
+    if (const std::optional<int> status = readCommandLine(application.arguments(), &request))
+        return *status;
+    Validator validator;
+    readDefinitions(validator, request.paths);
+    check(validator, request.themesDirectory);
+
+    if (!request.indexPath.isEmpty()) {
         // A half-right index must not outlive a failed check.
         if (errorCount > 0)
-            QFile::remove(indexPath);
+            QFile::remove(request.indexPath);
         else
-            validator.writeIndex(indexPath);
+            validator.writeIndex(request.indexPath);
     }
     return errorCount > 0 ? 1 : 0;
 }
