@@ -47,14 +47,14 @@ QString describe(const PatternFacts &facts)
     return start + QLatin1Char(' ') + needles.join(QLatin1Char('|'));
 }
 
-// What each block operation gives, as one list of masks and bytes, so that
-// the SSE2 and the portable versions can be compared on the same blocks.
-template<typename Units8, typename Load8, typename Mask, typename Equal, typename InRange, typename Ascii, typename WithBits, typename Except,
-         typename Store8>
-QList<unsigned> blockResults(const char16_t *block, Load8 load8, Mask mask, Equal equal, InRange inRange, Ascii ascii, WithBits withBits,
-                             Except except, Store8 storeAscii8)
+// What each block operation gives on the units of block, as one list of
+// masks and bytes, so that the SSE2 and the portable versions can be
+// compared. Both versions name their operations alike, so the ones that
+// take blocks are found by argument; Ops only loads.
+template<typename Ops>
+QList<unsigned> blockResults(const char16_t *block)
 {
-    const Units8 units = load8(block);
+    const auto units = Ops::load8(block);
     QList<unsigned> results;
     for (const char16_t c : {u'\0', u'\t', u'-', u'~', char16_t(0x7f), char16_t(0xd800), char16_t(0xffff)})
         results.append(mask(equal(units, c)).bits);
@@ -65,13 +65,40 @@ QList<unsigned> blockResults(const char16_t *block, Load8 load8, Mask mask, Equa
     results.append(mask(ascii(units)).bits);
     results.append(mask(~ascii(units)).bits);
     results.append(mask(except(ascii(units), equal(units, u'<') | equal(units, u'&'))).bits);
+    // Bytes are only asked for where the units are ASCII.
+    const auto bytesOf = [&results](const char *bytes, const char16_t *from) {
+        for (int k = 0; k < 8; ++k)
+            results.append(from[k] < 0x80 ? quint8(bytes[k]) : 0);
+    };
     char bytes[8];
     storeAscii8(bytes, units);
-    // Bytes are only asked for where the units are ASCII.
-    for (int k = 0; k < 8; ++k)
-        results.append(block[k] < 0x80 ? quint8(bytes[k]) : 0);
+    bytesOf(bytes, block);
+    // The halves of the block swapped, and pairs from its two ends.
+    const char16_t swapped[8] = {block[4], block[5], block[6], block[7], block[0], block[1], block[2], block[3]};
+    storeAsciiHalves(bytes, bytes + 4, Ops::loadHalves(block + 4, block));
+    bytesOf(bytes, swapped);
+    const auto pairs = Ops::loadPairs(block, block + 6, u' ');
+    results.append(mask(equal(pairs, u' ')).bits);
+    std::fill_n(bytes, 8, '?');
+    storeAsciiPairs(bytes, bytes + 6, pairs);
+    const char16_t ends[8] = {block[0], block[1], u'?', u'?', u'?', u'?', block[6], block[7]};
+    bytesOf(bytes, ends);
     return results;
 }
+
+struct Sse2Loads {
+#ifdef __SSE2__
+    static Simd::Sse2::Units8 load8(const char16_t *from) { return Simd::Sse2::load8(from); }
+    static Simd::Sse2::Units8 loadHalves(const char16_t *low, const char16_t *high) { return Simd::Sse2::loadHalves(low, high); }
+    static Simd::Sse2::Units8 loadPairs(const char16_t *a, const char16_t *b, char16_t fill) { return Simd::Sse2::loadPairs(a, b, fill); }
+#endif
+};
+
+struct PortableLoads {
+    static Simd::Portable::Units8 load8(const char16_t *from) { return Simd::Portable::load8(from); }
+    static Simd::Portable::Units8 loadHalves(const char16_t *low, const char16_t *high) { return Simd::Portable::loadHalves(low, high); }
+    static Simd::Portable::Units8 loadPairs(const char16_t *a, const char16_t *b, char16_t fill) { return Simd::Portable::loadPairs(a, b, fill); }
+};
 
 PatternFacts factsOf(const QString &pattern, bool caseInsensitive)
 {
@@ -243,12 +270,8 @@ private Q_SLOTS:
             char16_t block[8];
             for (char16_t &unit : block)
                 unit = n % 2 ? edges[random.bounded(int(std::size(edges)))] : char16_t(random.bounded(0x10000));
-            const QList<unsigned> sse2 = blockResults<Simd::Sse2::Units8>(
-                block, Simd::Sse2::load8, Simd::Sse2::mask, Simd::Sse2::equal, Simd::Sse2::inRange, Simd::Sse2::ascii,
-                Simd::Sse2::withBits, Simd::Sse2::except, [](char *to, Simd::Sse2::Units8 units) { Simd::Sse2::storeAscii8(to, units); });
-            const QList<unsigned> portable = blockResults<Simd::Portable::Units8>(
-                block, Simd::Portable::load8, Simd::Portable::mask, Simd::Portable::equal, Simd::Portable::inRange, Simd::Portable::ascii,
-                Simd::Portable::withBits, Simd::Portable::except, [](char *to, Simd::Portable::Units8 units) { Simd::Portable::storeAscii8(to, units); });
+            const QList<unsigned> sse2 = blockResults<Sse2Loads>(block);
+            const QList<unsigned> portable = blockResults<PortableLoads>(block);
             QCOMPARE(sse2, portable);
         }
 #else
