@@ -7,9 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "simd_p.h"
 
 namespace Velloram
 {
@@ -77,39 +75,14 @@ inline bool isNameChar(char16_t c)
 }
 
 // The runs of names, attribute values and character data are scanned eight
-// units at a time where SSE2 is there: most runs are longer than a few units.
-#ifdef __SSE2__
-// The units of the eight at s that are in [low, high], as a mask of bytes.
-inline __m128i unitsInRange(__m128i units, char16_t low, char16_t high)
+// units at a time: most runs are longer than a few units. Each scanner moves i
+// to the first unit of the run's stops, or to the last units that fill no
+// block, which it then takes one by one.
+template<typename StopsAt>
+inline bool skipBlocks(const QChar *s, qsizetype n, qsizetype &i, StopsAt stopsAt)
 {
-    // Signed compares only: shift the range so that it starts at the lowest value.
-    const __m128i shifted = _mm_sub_epi16(units, _mm_set1_epi16(short(low - 0x8000)));
-    return _mm_cmplt_epi16(shifted, _mm_set1_epi16(short(high - low + 1 - 0x8000)));
+    return Simd::skipToHit(reinterpret_cast<const char16_t *>(s), i, n, [stopsAt](const char16_t *block) { return stopsAt(Simd::load8(block)); });
 }
-
-inline __m128i unitsEqual(__m128i units, char16_t c)
-{
-    return _mm_cmpeq_epi16(units, _mm_set1_epi16(short(c)));
-}
-
-// i moved on to the first unit at or after it for which stops(units) holds, and
-// true; or to the last block of fewer than eight units, and false, for the caller
-// to finish the scan unit by unit.
-template<typename Stops>
-inline bool skipBlocks(const QChar *s, qsizetype n, qsizetype &i, Stops stops)
-{
-    while (i + 8 <= n) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-        const int mask = _mm_movemask_epi8(stops(units));
-        if (mask) {
-            i += qCountTrailingZeroBits(quint32(mask)) / 2;
-            return true;
-        }
-        i += 8;
-    }
-    return false;
-}
-#endif
 
 // Whether the size units at a and b are the same, compared four at a time.
 inline bool sameUnits(const QChar *a, const QChar *b, qsizetype size)
@@ -131,17 +104,14 @@ inline bool sameUnits(const QChar *a, const QChar *b, qsizetype size)
 
 inline qsizetype nameEnd(const QChar *s, qsizetype n, qsizetype k)
 {
-#ifdef __SSE2__
-    if (skipBlocks(s, n, k, [](__m128i units) {
+    if (skipBlocks(s, n, k, [](Simd::Units8 units) {
         // Letters are the units that fall in a..z once 0x20 is set; '-', '.'
         // and the digits are 0x2D..0x39 but for '/'.
-        const __m128i lowered = _mm_or_si128(units, _mm_set1_epi16(0x20));
-        const __m128i dashToNine = _mm_andnot_si128(unitsEqual(units, u'/'), unitsInRange(units, u'-', u'9'));
-        const __m128i nameChars = _mm_or_si128(_mm_or_si128(unitsInRange(lowered, u'a', u'z'), dashToNine), unitsEqual(units, u'_'));
-        return _mm_cmpeq_epi16(nameChars, _mm_setzero_si128());
+        const Simd::Hits8 letters = Simd::inRange(Simd::withBits(units, 0x20), u'a', u'z');
+        const Simd::Hits8 dashToNine = Simd::except(Simd::inRange(units, u'-', u'9'), Simd::equal(units, u'/'));
+        return ~(letters | dashToNine | Simd::equal(units, u'_'));
     }))
         return k;
-#endif
     while (k < n && isNameChar(s[k].unicode()))
         ++k;
     return k;
@@ -149,13 +119,11 @@ inline qsizetype nameEnd(const QChar *s, qsizetype n, qsizetype k)
 
 inline qsizetype attributeRunEnd(const QChar *s, qsizetype n, qsizetype i, char16_t quote)
 {
-#ifdef __SSE2__
-    if (skipBlocks(s, n, i, [quote](__m128i units) {
-        const __m128i outside = _mm_or_si128(unitsInRange(units, 0, 0x1F), unitsInRange(units, 0xD800, 0xFFFF));
-        return _mm_or_si128(outside, _mm_or_si128(unitsEqual(units, quote), _mm_or_si128(unitsEqual(units, u'<'), unitsEqual(units, u'&'))));
+    if (skipBlocks(s, n, i, [quote](Simd::Units8 units) {
+        const Simd::Hits8 outside = Simd::inRange(units, 0, 0x1F) | Simd::inRange(units, 0xD800, 0xFFFF);
+        return outside | Simd::equal(units, quote) | Simd::equal(units, u'<') | Simd::equal(units, u'&');
     }))
         return i;
-#endif
     while (i < n) {
         const char16_t c = s[i].unicode();
         if (c < 128 ? (charClasses[c] & AttributeStop) || c == quote : c >= 0xD800)
@@ -168,14 +136,12 @@ inline qsizetype attributeRunEnd(const QChar *s, qsizetype n, qsizetype i, char1
 // Up to a dash or a unit that may be no XML character.
 inline qsizetype commentRunEnd(const QChar *s, qsizetype n, qsizetype i)
 {
-#ifdef __SSE2__
-    if (skipBlocks(s, n, i, [](__m128i units) {
-        const __m128i allowed = _mm_or_si128(_mm_or_si128(unitsEqual(units, u'\t'), unitsEqual(units, u'\n')), unitsEqual(units, u'\r'));
-        const __m128i control = _mm_andnot_si128(allowed, unitsInRange(units, 0, 0x1F));
-        return _mm_or_si128(_mm_or_si128(control, unitsEqual(units, u'-')), unitsInRange(units, 0xD800, 0xFFFF));
+    if (skipBlocks(s, n, i, [](Simd::Units8 units) {
+        const Simd::Hits8 allowed = Simd::equal(units, u'\t') | Simd::equal(units, u'\n') | Simd::equal(units, u'\r');
+        const Simd::Hits8 control = Simd::except(Simd::inRange(units, 0, 0x1F), allowed);
+        return control | Simd::equal(units, u'-') | Simd::inRange(units, 0xD800, 0xFFFF);
     }))
         return i;
-#endif
     while (i < n) {
         const char16_t c = s[i].unicode();
         if (c == u'-' || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c >= 0xD800)
@@ -187,15 +153,12 @@ inline qsizetype commentRunEnd(const QChar *s, qsizetype n, qsizetype i)
 
 inline qsizetype textRunEnd(const QChar *s, qsizetype n, qsizetype i)
 {
-#ifdef __SSE2__
-    if (skipBlocks(s, n, i, [](__m128i units) {
-        const __m128i tabOrFeed = _mm_or_si128(unitsEqual(units, u'\t'), unitsEqual(units, u'\n'));
-        const __m128i control = _mm_andnot_si128(tabOrFeed, unitsInRange(units, 0, 0x1F));
-        const __m128i markup = _mm_or_si128(unitsEqual(units, u'<'), _mm_or_si128(unitsEqual(units, u'&'), unitsEqual(units, u'>')));
-        return _mm_or_si128(_mm_or_si128(control, markup), unitsInRange(units, 0xD800, 0xFFFF));
+    if (skipBlocks(s, n, i, [](Simd::Units8 units) {
+        const Simd::Hits8 control = Simd::except(Simd::inRange(units, 0, 0x1F), Simd::equal(units, u'\t') | Simd::equal(units, u'\n'));
+        const Simd::Hits8 markup = Simd::equal(units, u'<') | Simd::equal(units, u'&') | Simd::equal(units, u'>');
+        return control | markup | Simd::inRange(units, 0xD800, 0xFFFF);
     }))
         return i;
-#endif
     while (i < n) {
         const char16_t c = s[i].unicode();
         if (c < 128 ? charClasses[c] & TextStop : c >= 0xD800)
@@ -209,13 +172,10 @@ inline qsizetype textRunEnd(const QChar *s, qsizetype n, qsizetype i)
 // the tags of a definition is mostly such white space.
 inline qsizetype spaceRunEnd(const QChar *s, qsizetype n, qsizetype i)
 {
-#ifdef __SSE2__
-    if (skipBlocks(s, n, i, [](__m128i units) {
-        const __m128i spaces = _mm_or_si128(unitsEqual(units, u' '), _mm_or_si128(unitsEqual(units, u'\n'), unitsEqual(units, u'\t')));
-        return _mm_andnot_si128(spaces, _mm_set1_epi16(-1));
+    if (skipBlocks(s, n, i, [](Simd::Units8 units) {
+        return ~(Simd::equal(units, u' ') | Simd::equal(units, u'\n') | Simd::equal(units, u'\t'));
     }))
         return i;
-#endif
     while (i < n && (s[i] == u' ' || s[i] == u'\n' || s[i] == u'\t'))
         ++i;
     return i;

@@ -24,9 +24,7 @@
 #include <bitset>
 #include <limits>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "simd_p.h"
 
 namespace Velloram
 {
@@ -133,25 +131,16 @@ inline bool isWordUnit(char16_t u)
 inline int runEnd(const char16_t *units, int pos, int last, const quint8 *runs, const char16_t *stops, int stopCount)
 {
     for (;;) {
-#ifdef __SSE2__
         if (stopCount >= 0) {
-            // Space to tilde, moved to the bottom of the signed range.
-            const __m128i shift = _mm_set1_epi16(short(0x8000 - 0x20));
-            const __m128i limit = _mm_set1_epi16(short(0x8000 + 0x5f));
-            while (last - pos >= 8) {
-                const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + pos));
-                __m128i taken = _mm_cmplt_epi16(_mm_add_epi16(loaded, shift), limit);
+            const auto takenAt = [stops, stopCount](const char16_t *block) {
+                const Simd::Units8 loaded = Simd::load8(block);
+                Simd::Hits8 taken = Simd::inRange(loaded, u' ', u'~');
                 for (int k = 0; k < stopCount; ++k)
-                    taken = _mm_andnot_si128(_mm_cmpeq_epi16(loaded, _mm_set1_epi16(short(stops[k]))), taken);
-                const unsigned mask = unsigned(_mm_movemask_epi8(taken));
-                if (mask != 0xffff) {
-                    pos += int(qCountTrailingZeroBits(~mask)) / 2;
-                    break;
-                }
-                pos += 8;
-            }
+                    taken = Simd::except(taken, Simd::equal(loaded, stops[k]));
+                return taken;
+            };
+            Simd::skipTaken(units, pos, last, takenAt);
         }
-#endif
         if (pos < last && units[pos] < 128 && runs[units[pos]])
             ++pos;
         else
@@ -481,7 +470,8 @@ private:
 
     // Takes the units of a lazy repeat's run at pos, a step each: what
     // follows the repeat would fail at each of them.
-    bool lazyRun(const Instruction &in, int &pos, int &count)
+    // Inlined into both of its callers: it is on the path of every run.
+    Q_ALWAYS_INLINE bool lazyRun(const Instruction &in, int &pos, int &count)
     {
         const int runStart = pos;
         const int last = pos + std::min(in.max - count, m_size - pos);

@@ -215,7 +215,12 @@ public:
     bool m_switchesReady = false;
 
 private:
+    // Sorts the rules into buckets (context.cpp explains how and why).
     void buildDispatch() const;
+    struct RuleKeys;
+    RuleKeys indexRules() const;
+    std::vector<Candidate> candidatesAt(int slot, const RuleKeys &keys) const;
+    void rankBuckets() const;
 
     // One bucket per distinct rule selection, the empty one first; slots 0-127
     // are the ASCII codes, 128 the rest.

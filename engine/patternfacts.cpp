@@ -7,9 +7,7 @@
 #include <QChar>
 #include <QtAlgorithms>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "simd_p.h"
 
 namespace Velloram
 {
@@ -280,45 +278,39 @@ PatternFacts analysePattern(const PatternNode *tree, bool caseInsensitive)
     return facts;
 }
 
-#ifdef __SSE2__
 namespace
 {
 // The first position from i on where hitsAt finds a hit, or size, scanning
-// eight positions at a time; hitsAt(p) gives the hits at p to p + 7 as the
-// bits of _mm_movemask_epi8 (two per position) and reads reach units past
-// them. The last positions are taken as the last whole block, without the
-// positions before i. Nothing when the line is shorter than a block.
+// eight positions at a time; hitsAt(p) gives the hits at p to p + 7 and
+// reads reach units past them. The last positions are taken as the last
+// whole block, without the positions before i. Nothing when the line is
+// shorter than a block.
 template<typename BlockHits>
 std::optional<qsizetype> scanBlocks(const char16_t *units, qsizetype i, qsizetype size, qsizetype reach, BlockHits hitsAt)
 {
     if (size < 8 + reach)
         return std::nullopt;
     for (; size - i >= 8 + reach; i += 8) {
-        if (const unsigned mask = hitsAt(units + i))
-            return i + qCountTrailingZeroBits(mask) / 2;
+        if (const Simd::UnitMask hits = Simd::mask(hitsAt(units + i)); hits.any())
+            return i + hits.first();
     }
     if (i + reach >= size)
         return size;
     const qsizetype base = size - 8 - reach;
-    const unsigned mask = hitsAt(units + base) & (~0u << (2 * (i - base)));
-    return mask ? base + qCountTrailingZeroBits(mask) / 2 : size;
+    const Simd::UnitMask hits = Simd::mask(hitsAt(units + base)).from(int(i - base));
+    return hits.any() ? base + hits.first() : size;
 }
 }
-#endif
 
 qsizetype nextUnitOf(const char16_t *units, qsizetype i, qsizetype size, const char16_t *list, int count)
 {
-#ifdef __SSE2__
-    const auto hitsAt = [list, count](const char16_t *block) {
-        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
-        __m128i hits = _mm_cmpeq_epi16(loaded, _mm_set1_epi16(short(list[0])));
-        for (int k = 1; k < count; ++k)
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi16(loaded, _mm_set1_epi16(short(list[k]))));
-        return unsigned(_mm_movemask_epi8(hits));
-    };
-    if (const std::optional<qsizetype> found = scanBlocks(units, i, size, 0, hitsAt))
-        return *found;
-#endif
+    if constexpr (Simd::Blocks) {
+        const auto hitsAt = [list, count](const char16_t *block) {
+            return Simd::equalAny(Simd::load8(block), list, count);
+        };
+        if (const std::optional<qsizetype> found = scanBlocks(units, i, size, 0, hitsAt))
+            return *found;
+    }
     for (; i < size; ++i) {
         if (std::find(list, list + count, units[i]) != list + count)
             return i;
@@ -333,23 +325,24 @@ namespace
 template<int Length>
 qsizetype nextPrefix(const PatternFacts &facts, const char16_t *units, qsizetype i, qsizetype size)
 {
-#ifdef __SSE2__
-    const auto hitsAt = [&facts](const char16_t *block) {
-        __m128i loaded[Length];
-        for (int j = 0; j < Length; ++j)
-            loaded[j] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + j));
-        __m128i hits = _mm_setzero_si128();
-        for (int k = 0; k < facts.headCount; ++k) {
-            __m128i prefix = _mm_cmpeq_epi16(loaded[0], _mm_set1_epi16(short(facts.headPrefixes[k][0])));
-            for (int j = 1; j < Length; ++j)
-                prefix = _mm_and_si128(prefix, _mm_cmpeq_epi16(loaded[j], _mm_set1_epi16(short(facts.headPrefixes[k][j]))));
-            hits = _mm_or_si128(hits, prefix);
-        }
-        return unsigned(_mm_movemask_epi8(hits));
-    };
-    if (const std::optional<qsizetype> found = scanBlocks(units, i, size, Length - 1, hitsAt))
-        return *found;
-#endif
+    if constexpr (Simd::Blocks) {
+        const auto hitsAt = [&facts](const char16_t *block) {
+            // Block j holds the units j places on from each position.
+            Simd::Units8 loaded[Length];
+            for (int j = 0; j < Length; ++j)
+                loaded[j] = Simd::load8(block + j);
+            Simd::Hits8 hits = Simd::noHits();
+            for (int k = 0; k < facts.headCount; ++k) {
+                Simd::Hits8 prefix = Simd::equal(loaded[0], facts.headPrefixes[k][0]);
+                for (int j = 1; j < Length; ++j)
+                    prefix = prefix & Simd::equal(loaded[j], facts.headPrefixes[k][j]);
+                hits = hits | prefix;
+            }
+            return hits;
+        };
+        if (const std::optional<qsizetype> found = scanBlocks(units, i, size, Length - 1, hitsAt))
+            return *found;
+    }
     for (; i + Length <= size; ++i) {
         for (int k = 0; k < facts.headCount; ++k) {
             if (std::equal(units + i, units + i + Length, facts.headPrefixes[k]))
@@ -362,22 +355,16 @@ qsizetype nextPrefix(const PatternFacts &facts, const char16_t *units, qsizetype
 // The first position from i on whose unit may start a needle, or size.
 qsizetype nextHead(const PatternFacts &facts, const char16_t *units, qsizetype i, qsizetype size)
 {
-#ifdef __SSE2__
     if (facts.headCount > 0) {
-        const __m128i beyondAscii = _mm_set1_epi16(short(0xff80));
-        const __m128i zero = _mm_setzero_si128();
-        for (; size - i >= 8; i += 8) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-            __m128i hits = zero;
-            if (facts.heads.nonAscii)
-                hits = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(block, beyondAscii), zero), _mm_cmpeq_epi16(zero, zero));
-            for (int h = 0; h < facts.headCount; ++h)
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, _mm_set1_epi16(short(facts.headUnits[h]))));
-            if (const int mask = _mm_movemask_epi8(hits))
-                return i + qCountTrailingZeroBits(unsigned(mask)) / 2;
-        }
+        const bool nonAscii = facts.heads.nonAscii;
+        const auto hitsAt = [&facts, nonAscii](const char16_t *block) {
+            const Simd::Units8 loaded = Simd::load8(block);
+            const Simd::Hits8 hits = Simd::equalAny(loaded, facts.headUnits, facts.headCount);
+            return nonAscii ? hits | ~Simd::ascii(loaded) : hits;
+        };
+        if (Simd::skipToHit(units, i, size, hitsAt))
+            return i;
     }
-#endif
     while (i < size && !facts.heads.contains(units[i]))
         ++i;
     return i;

@@ -9,11 +9,9 @@
 #include "lineloop_p.h"
 #include "logging_p.h"
 
-#include <cstring>
+#include "simd_p.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 namespace Velloram
 {
@@ -48,18 +46,14 @@ bool isValidUtf16(QStringView text)
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     qsizetype i = 0;
-#ifdef __SSE2__
-    // Eight at a time where the machine has the registers for it.
-    const __m128i mask = _mm_set1_epi16(short(0xF800));
-    const __m128i surrogates = _mm_set1_epi16(short(0xD800));
-    __m128i eightFound = _mm_setzero_si128();
-    for (; i + 8 <= size; i += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-        eightFound = _mm_or_si128(eightFound, _mm_cmpeq_epi16(_mm_and_si128(eight, mask), surrogates));
+    if constexpr (Simd::Blocks) {
+        // Eight at a time where the machine has the registers for it.
+        Simd::Hits8 found = Simd::noHits();
+        for (; i + 8 <= size; i += 8)
+            found = found | Simd::inRange(Simd::load8(units + i), 0xD800, 0xDFFF);
+        if (Simd::mask(found).any())
+            return text.isValidUtf16();
     }
-    if (_mm_movemask_epi8(eightFound))
-        return text.isValidUtf16();
-#endif
     quint64 found = 0;
     constexpr quint64 Lanes = 0x0001000100010001ULL;
     for (; i + 4 <= size; i += 4) {

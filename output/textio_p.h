@@ -13,9 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "simd_p.h"
 
 namespace Velloram
 {
@@ -231,89 +229,58 @@ private:
         return out + sequence.size;
     }
 
-#ifdef __SSE2__
     // Units that stand for themselves in the output: ASCII, in HTML neither
     // "&" nor "<", for a terminal no control character.
     template<Escaping E>
-    static bool allPlain(__m128i units)
+    static bool allPlain(Simd::Units8 units)
     {
-        if constexpr (E == Escaping::Controls) {
-            // Units from 0x8000 up compare as negative.
-            const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1f)), _mm_cmplt_epi16(units, _mm_set1_epi16(0x7f)));
-            return _mm_movemask_epi8(_mm_or_si128(printable, _mm_cmpeq_epi16(units, _mm_set1_epi16('\t')))) == 0xffff;
-        }
-        __m128i plain = _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
-        if constexpr (E == Escaping::Html) {
-            const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('&')),
-                                                 _mm_cmpeq_epi16(units, _mm_set1_epi16('<')));
-            plain = _mm_andnot_si128(special, plain);
-        }
-        return _mm_movemask_epi8(plain) == 0xffff;
+        if constexpr (E == Escaping::Controls)
+            return Simd::mask(Simd::inRange(units, 0x20, 0x7e) | Simd::equal(units, u'\t')).all();
+        if constexpr (E == Escaping::Html)
+            return Simd::mask(Simd::except(Simd::ascii(units), Simd::equal(units, u'&') | Simd::equal(units, u'<'))).all();
+        return Simd::mask(Simd::ascii(units)).all();
     }
-
-    static void store4(char *out, __m128i packed)
-    {
-        const int bytes = _mm_cvtsi128_si32(packed);
-        std::memcpy(out, &bytes, 4);
-    }
-#endif
 
     // Copies the plain units that start text and returns how many there
     // were. Runs are mostly short, so short texts are covered by two
     // overlapping loads rather than unit by unit; any special unit among
-    // fewer than eight leaves them all to the caller.
+    // fewer than eight leaves them all to the caller, as a build without blocks does.
     template<Escaping E>
     Q_ALWAYS_INLINE static qsizetype putPlain(char *out, const char16_t *in, qsizetype count)
     {
-#ifdef __SSE2__
+        if constexpr (!Simd::Blocks)
+            return 0;
         if (count >= 8) {
             qsizetype done = 0;
             for (; done + 8 <= count; done += 8) {
-                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + done));
+                const Simd::Units8 units = Simd::load8(in + done);
                 if (!allPlain<E>(units))
                     return done;
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + done), _mm_packus_epi16(units, units));
+                Simd::storeAscii8(out + done, units);
             }
             if (done < count) {
-                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + count - 8));
+                const Simd::Units8 units = Simd::load8(in + count - 8);
                 if (!allPlain<E>(units))
                     return done;
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(out + count - 8), _mm_packus_epi16(units, units));
+                Simd::storeAscii8(out + count - 8, units);
             }
             return count;
         }
         if (count >= 4) {
-            const __m128i units = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(in)),
-                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in + count - 4)));
+            const Simd::Units8 units = Simd::loadHalves(in, in + count - 4);
             if (!allPlain<E>(units))
                 return 0;
-            const __m128i packed = _mm_packus_epi16(units, units);
-            store4(out, packed);
-            store4(out + count - 4, _mm_srli_si128(packed, 4));
+            Simd::storeAsciiHalves(out, out + count - 4, units);
             return count;
         }
         if (count >= 2) {
-            quint32 head;
-            quint32 tail;
-            std::memcpy(&head, in, 4);
-            std::memcpy(&tail, in + count - 2, 4);
-            // The upper lanes are zero, which is plain but for a terminal: there they are spaces.
-            __m128i units = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(head)), _mm_cvtsi32_si128(int(tail)));
-            if constexpr (E == Escaping::Controls)
-                units = _mm_or_si128(units, _mm_set_epi16(0x20, 0x20, 0x20, 0x20, 0, 0, 0, 0));
+            // The other four lanes are spaces, plain everywhere.
+            const Simd::Units8 units = Simd::loadPairs(in, in + count - 2, u' ');
             if (!allPlain<E>(units))
                 return 0;
-            const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(units, units));
-            out[0] = char(packed);
-            out[1] = char(packed >> 8);
-            out[count - 2] = char(packed >> 16);
-            out[count - 1] = char(packed >> 24);
+            Simd::storeAsciiPairs(out, out + count - 2, units);
             return count;
         }
-#endif
-        Q_UNUSED(out);
-        Q_UNUSED(in);
-        Q_UNUSED(count);
         return 0;
     }
 
@@ -335,17 +302,15 @@ private:
         }
 
         while (in != end) {
-#ifdef __SSE2__
             // Eight ASCII units at a time, the common case of source code.
-            while (end - in >= 8) {
-                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            while (Simd::Blocks && end - in >= 8) {
+                const Simd::Units8 units = Simd::load8(in);
                 if (!allPlain<E>(units))
                     break;
-                _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+                Simd::storeAscii8(out, units);
                 in += 8;
                 out += 8;
             }
-#endif
             // The rest one by one: the tail, or up to eight units around a special one.
             const char16_t *const stop = std::min(end, in + 8);
             while (in < stop) {
@@ -456,14 +421,8 @@ private:
 
     static const char16_t *findNewline(const char16_t *from, const char16_t *end)
     {
-#ifdef __SSE2__
-        const __m128i newline = _mm_set1_epi16('\n');
-        for (; end - from >= 8; from += 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-            if (const uint mask = uint(_mm_movemask_epi8(_mm_cmpeq_epi16(units, newline))))
-                return from + qCountTrailingZeroBits(mask) / 2;
-        }
-#endif
+        if (Simd::skipToHit(from, end, [](const char16_t *block) { return Simd::equal(Simd::load8(block), u'\n'); }))
+            return from;
         for (; from != end; ++from) {
             if (*from == u'\n')
                 return from;
