@@ -60,9 +60,6 @@ bool DefinitionData::load(OnlyKeywords onlyKeywords)
     }
 
     XmlReader reader(*document);
-    // A document read up front is well-formed UTF-8; the others are checked,
-    // once, on the full load.
-    const bool checked = onlyKeywords == OnlyKeywords::No && !reader.isPreRead();
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement) {
             continue;
@@ -76,7 +73,9 @@ bool DefinitionData::load(OnlyKeywords onlyKeywords)
             readGeneralSection(reader);
         }
     }
-    if (checked)
+    // Checked once, on the full load. A document read up front is
+    // well-formed UTF-8, but an element inside a keyword item stops it too.
+    if (onlyKeywords == OnlyKeywords::No && (!reader.isPreRead() || reader.hasError()))
         reportUnreadable(fileName, reader, *document);
 
     for (KeywordList &list : keywordLists) {

@@ -120,8 +120,15 @@ public:
         return m_type == QXmlStreamReader::Invalid || m_type == QXmlStreamReader::EndDocument;
     }
     bool hasError() const { return m_stream ? m_stream->hasError() : m_type == QXmlStreamReader::Invalid; }
-    // What stopped reading; a document read up front has no errors.
-    QString errorString() const { return m_stream ? m_stream->errorString() : QString(); }
+    // What stopped reading. A document read up front is well-formed: only an
+    // element where readElementText() expects text stops it, as
+    // QXmlStreamReader stops there.
+    QString errorString() const
+    {
+        if (m_stream)
+            return m_stream->errorString();
+        return m_type == QXmlStreamReader::Invalid ? QStringLiteral("Expected character data.") : QString();
+    }
     bool isStartElement() const { return tokenType() == QXmlStreamReader::StartElement; }
     bool isEndElement() const { return tokenType() == QXmlStreamReader::EndElement; }
     // Inline too, as the readers of definitions ask for these of most elements.

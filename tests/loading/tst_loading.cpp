@@ -149,6 +149,9 @@ private Q_SLOTS:
         QTest::newRow("well-formed") << head + tail + end << true << QString() << 2;
         QTest::newRow("unclosed") << head + tail << true << QStringLiteral("line 7 : Premature end of document.") << 2;
         QTest::newRow("undefined entity") << head + tail + "&nbsp;\n" + end << true << QStringLiteral("line 7 : Entity 'nbsp' not declared.") << 2;
+        // Reading stops there, as for a file that is not well-formed.
+        const QByteArray listHead = QByteArray(head).replace("<highlighting>", "<highlighting><list name=\"l\">\n<item>a<b/>c</item>\n</list>");
+        QTest::newRow("element in a keyword item") << listHead + tail + end << true << QStringLiteral("line 4 : Expected character data.") << 0;
         QTest::newRow("Latin-1 in a comment") << head + tail + "<!-- caf\xe9 -->\n" + end << false << QStringLiteral("line 7 : the file is not UTF-8") << 0;
         QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
         const QByteArray utf16 = toUtf16(QString::fromUtf8(head + tail + end));
