@@ -84,6 +84,21 @@ void readFormat(XmlReader &reader, FormatPrivate &format)
         format.spellCheck = DefinitionAttributes::toBool(spellChecking);
 }
 
+namespace
+{
+// From inside depth open elements, on to the end tag of the outermost.
+void skipOpenElements(XmlReader &reader, int depth)
+{
+    while (depth > 0 && !reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+}
+}
+
 KeywordList readKeywordList(XmlReader &reader, KeywordListLines *lines)
 {
     const QString name = reader.attributes().value("name"_L1).toString();
@@ -94,6 +109,8 @@ KeywordList readKeywordList(XmlReader &reader, KeywordListLines *lines)
     // Views into the reader, which outlives this call.
     std::vector<QStringView> items;
     items.reserve(64);
+    // Elements open from the list's own start tag on, items and includes aside.
+    int depth = 0;
     while (!reader.atEnd()) {
         bool done = false;
         switch (reader.tokenType()) {
@@ -109,11 +126,17 @@ KeywordList readKeywordList(XmlReader &reader, KeywordListLines *lines)
                     includes.append(text.toString());
                 reader.readNextStartElement();
             } else {
+                ++depth;
                 reader.readNext();
             }
             break;
         }
         case QXmlStreamReader::EndElement:
+            // The end tag of an unexpected child ends the list's words too;
+            // the rest of the list is passed over, so that the reader is
+            // left after the list and what follows it is read as usual.
+            if (--depth > 0)
+                skipOpenElements(reader, depth);
             reader.readNext();
             done = true;
             break;

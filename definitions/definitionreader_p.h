@@ -17,8 +17,10 @@ struct KeywordListLines {
     std::vector<int> includes;
 };
 
-// Reader on a <list> start tag; leaves it after the end tag that stopped
-// reading. Lines are counted only when asked for.
+// Reader on a <list> start tag; leaves it after the list's end tag. The
+// words end at the first end tag an item does not take: normally the list's,
+// but an unexpected child's ends them too. Lines are counted only when asked
+// for.
 KeywordList readKeywordList(XmlReader &reader, KeywordListLines *lines = nullptr);
 // Reads the attributes of the itemData element the reader is on.
 void readFormat(XmlReader &reader, FormatPrivate &format);

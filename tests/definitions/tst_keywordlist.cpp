@@ -65,11 +65,20 @@ private Q_SLOTS:
         QTEST(list.keywords(), "keywords");
     }
 
+    void loadStopsAfterItsEndTag_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("items") << "<list name='l'><item>a</item></list>";
+        // The child ends the words, not the list: what follows the list is still read.
+        QTest::newRow("unexpected child") << "<list name='l'><item>a</item><other><x/></other><item>b</item><y/></list>";
+    }
+
     void loadStopsAfterItsEndTag()
     {
-        XmlReader reader(QStringLiteral("<h><list name='l'><item>a</item></list><next/></h>"));
+        QFETCH(QString, list);
+        XmlReader reader(QStringLiteral("<h>") + list + QStringLiteral("<next/></h>"));
         QVERIFY(advanceTo(reader, u"list"));
-        readKeywordList(reader);
+        QCOMPARE(readKeywordList(reader).keywords(), QStringList{QStringLiteral("a")});
         QVERIFY(reader.isStartElement());
         QCOMPARE(reader.name(), u"next");
     }

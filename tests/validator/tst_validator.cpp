@@ -105,9 +105,11 @@ private Q_SLOTS:
              QStringLiteral("rejected-rules.xml:2: loading warns: \"Rejected Rules\" at line 7 :  char attribute must contain exactly 1 character"),
              QStringLiteral("rejected-rules.xml:2: loading warns: Unknown rule type: \"Detect3Chars\""),
              QStringLiteral("rejected-rules.xml:2: loading warns: \"Rejected Rules\" at line 9 :  String attribute is empty")});
-        // The list reader stops at the element inside the list; the contexts after it are still read.
+        // The list's words end at the element inside the list; the contexts after it are still read,
+        // by loading as well.
         row("list ended by a child element", {QStringLiteral("list-ends-early.xml")},
-            {QStringLiteral("list-ends-early.xml:7: the context \"Nowhere\" does not exist")});
+            {QStringLiteral("list-ends-early.xml:7: the context \"Nowhere\" does not exist"),
+             QStringLiteral("list-ends-early.xml:2: loading warns: cannot find context \"Nowhere\" in \"List Ends Early\"")});
     }
 
     void problems()
