@@ -224,9 +224,9 @@ void prepareContext(Context &context, DefinitionData &definition)
     }
 }
 
-Context *lookUpSwitchTarget(const PendingSwitch &pending)
+Context *lookUpSwitchTarget(DefinitionData &definition, const PendingSwitch &pending)
 {
-    return lookUpForeignTarget(static_cast<DefinitionData &>(*pending.loader), pending.contextName, pending.definitionName);
+    return lookUpForeignTarget(definition, pending.contextName, pending.definitionName);
 }
 
 void expandIncludes(Context &context, DefinitionData &definition)

@@ -77,7 +77,7 @@ void expandIncludes(Context &context, DefinitionData &definition);
 // Makes the context ready to be entered: its switches looked up, its
 // includes expanded.
 void prepareContext(Context &context, DefinitionData &definition);
-// The target of a switch into another definition, loaded.
-Context *lookUpSwitchTarget(const PendingSwitch &pending);
+// The target of a switch of definition's into another definition, loaded.
+Context *lookUpSwitchTarget(DefinitionData &definition, const PendingSwitch &pending);
 }
 }

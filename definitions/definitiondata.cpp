@@ -193,7 +193,7 @@ void DefinitionData::prepareContext(Context &context)
 
 Context *DefinitionData::lookUpSwitchTarget(const PendingSwitch &pending)
 {
-    return ContextResolver::lookUpSwitchTarget(pending);
+    return ContextResolver::lookUpSwitchTarget(*this, pending);
 }
 
 }

@@ -686,7 +686,7 @@ bool mayTakeNothing(const PatternNode &node)
         return std::any_of(node.children.cbegin(), node.children.cend(), mayTakeNothing);
     case Kind::Group:
     case Kind::AtomicGroup:
-        return node.children.empty() || mayTakeNothing(node.children.front());
+        return mayTakeNothing(node.children.front());
     case Kind::Repeat:
         return node.min == 0 || mayTakeNothing(node.children.front());
     default:
