@@ -8,18 +8,13 @@
 
 #include <unistd.h>
 
-namespace
+QString inCaretNotation(const QString &text, bool keepLayout)
 {
-// On a terminal, names from files (themes, definitions, file names) must not
-// be able to command it: control characters but tab and line feed are
-// shown in caret notation, as the colour output shows them in text.
-QString visibleOnTerminal(FILE *stream, const QString &text)
-{
-    const auto isControl = [](QChar c) {
+    const auto isControl = [keepLayout](QChar c) {
         const char16_t u = c.unicode();
-        return (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7f && u < 0xa0);
+        return (u < 0x20 && !(keepLayout && (u == u'\t' || u == u'\n'))) || (u >= 0x7f && u < 0xa0);
     };
-    if (std::none_of(text.cbegin(), text.cend(), isControl) || !isatty(fileno(stream)))
+    if (std::none_of(text.cbegin(), text.cend(), isControl))
         return text;
     QString visible;
     for (const QChar c : text) {
@@ -37,11 +32,12 @@ QString visibleOnTerminal(FILE *stream, const QString &text)
     }
     return visible;
 }
-}
 
 void printTo(FILE *stream, const QString &text)
 {
-    const QByteArray bytes = visibleOnTerminal(stream, text).toUtf8();
+    // On a terminal, names from files (themes, definitions, file names) must
+    // not be able to command it, as the colour output shows them in text.
+    const QByteArray bytes = (isatty(fileno(stream)) ? inCaretNotation(text, true) : text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 

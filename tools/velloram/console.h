@@ -16,6 +16,9 @@ void fail(const QString &message);
 // fail() and the usage lines; returns the exit status of a usage error.
 int usageError(const QString &message);
 QString quoted(const QString &text);
+// Control characters (C0, DEL and C1) in caret notation: "^[" for ESC, "^?"
+// for DEL, "M-^[" for U+009B; keepLayout leaves tab and line feed as they are.
+QString inCaretNotation(const QString &text, bool keepLayout);
 
 // COLORFGBG ("foreground;background") is what terminals set to tell their colours.
 bool terminalIsLight();

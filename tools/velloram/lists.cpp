@@ -1,5 +1,7 @@
 #include "lists.h"
 
+#include "console.h"
+
 #include <Velloram/ansihighlighter.h>
 #include <Velloram/definition.h>
 #include <Velloram/repository.h>
@@ -46,24 +48,11 @@ QString padded(const QString &text, qsizetype width)
 }
 
 // Names come from files anyone can write: on a terminal their control
-// characters are shown in caret notation rather than obeyed.
+// characters are shown in caret notation rather than obeyed, tabs too, which
+// would break the columns.
 QString visible(const QString &text)
 {
-    QString shown;
-    for (const QChar c : text) {
-        char16_t u = c.unicode();
-        if ((u >= 0x20 && u < 0x7f) || u >= 0xa0) {
-            shown += c;
-            continue;
-        }
-        if (u >= 0x80) {
-            shown += QLatin1String("M-");
-            u -= 0x80;
-        }
-        shown += u'^';
-        shown += QChar(u == 0x7f ? u'?' : char16_t(u + 0x40));
-    }
-    return shown;
+    return inCaretNotation(text, false);
 }
 
 bool isDark(const Theme &theme)
